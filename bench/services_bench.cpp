@@ -1,0 +1,98 @@
+// Whole-file reading and writing against a plain copy, and the text operations
+// at two sizes (their ratio shows whether they stay linear).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "services/files.h"
+#include "services/text.h"
+
+namespace {
+
+std::string Sample(std::size_t size)
+{
+    std::mt19937 random(7);
+    std::string text(size, ' ');
+    for (char &c : text) c = static_cast<char>("abcdefghij klmnop\r\n.,"[random() % 21]);
+    return text;
+}
+
+std::filesystem::path Scratch(const char *name)
+{
+    return std::filesystem::temp_directory_path() / name;
+}
+
+constexpr std::size_t k50MB = 50u << 20;
+
+void BM_ReadAndWriteWholeFile(benchmark::State &state)
+{
+    const auto source = Scratch("qv_bench_source");
+    const auto target = Scratch("qv_bench_target");
+    qv::WriteWholeFile(source.string(), Sample(k50MB));
+    for (auto _ : state) {
+        std::string text;
+        qv::ReadWholeFile(source.string(), text);
+        qv::WriteWholeFile(target.string(), text);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * k50MB));
+    std::filesystem::remove(source);
+    std::filesystem::remove(target);
+}
+BENCHMARK(BM_ReadAndWriteWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainCopy(benchmark::State &state)
+{
+    const auto source = Scratch("qv_bench_source");
+    const auto target = Scratch("qv_bench_target");
+    qv::WriteWholeFile(source.string(), Sample(k50MB));
+    for (auto _ : state) {
+        // A byte-for-byte copy through user space, as a plain copy tool does.
+        std::FILE *in = std::fopen(source.c_str(), "rb");
+        std::FILE *out = std::fopen(target.c_str(), "wb");
+        static char buffer[1 << 20];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            std::fwrite(buffer, 1, got, out);
+        std::fclose(in);
+        std::fclose(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * k50MB));
+    std::filesystem::remove(source);
+    std::filesystem::remove(target);
+}
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindText(benchmark::State &state)
+{
+    const std::string text = Sample(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            qv::FindText(1, text, "Location1=", qv::CompareMode::CaseInsensitive));
+}
+BENCHMARK(BM_FindText)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAll(benchmark::State &state)
+{
+    const std::string text = Sample(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            qv::ReplaceAll(text, "\r\n", "\x01", qv::CompareMode::CaseSensitive));
+}
+BENCHMARK(BM_ReplaceAll)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_MatchPattern(benchmark::State &state)
+{
+    const std::string text = Sample(static_cast<std::size_t>(state.range(0))) + "x";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            qv::MatchPattern(text, "*[!\\]", qv::CompareMode::CaseInsensitive));
+}
+BENCHMARK(BM_MatchPattern)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

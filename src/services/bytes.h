@@ -1,0 +1,26 @@
+#pragma once
+
+// The one boundary between the editor's byte strings and Qt's QString.
+//
+// Text content: one character per byte, shown through Latin-1, so every byte
+// value 0 to 255 survives a round trip through a widget. A character that a
+// byte cannot hold (typed or pasted from elsewhere) becomes "?".
+//
+// File names travel separately, in the file system's own encoding.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+inline constexpr char kUnmappableCharacter = '?';
+
+QString ToQString(std::string_view bytes);
+std::string ToBytes(QStringView text);
+
+QString FileNameToQString(const std::string &name);
+std::string FileNameToBytes(const QString &name);
+
+}  // namespace qv

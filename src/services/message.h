@@ -1,0 +1,30 @@
+#pragma once
+
+// Modal message boxes with one OK button.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace qv {
+
+// A message box with `prompt` as its text, `title` as its caption, one OK
+// button and no icon. Returns when the user has closed it.
+void ShowMessage(QWidget *parent, std::string_view prompt, std::string_view title);
+
+// "Cannot read file <name>:\n<reason>." as a warning titled with the window's caption.
+void ShowReadFailure(QWidget *parent, const std::string &fileName, const std::string &reason);
+// "Cannot write file <name>:\n<reason>."
+void ShowWriteFailure(QWidget *parent, const std::string &fileName, const std::string &reason);
+// Any other warning of the editors.
+void ShowWarning(QWidget *parent, const QString &text);
+
+// Tests: every message goes to `sink` (its text, its title) instead of a box.
+using MessageSink = std::function<void(const QString &text, const QString &title)>;
+void SetMessageSinkForTesting(MessageSink sink);
+
+}  // namespace qv

@@ -1,0 +1,36 @@
+#pragma once
+
+// The large plain-text box of the personality and knowledge base editors.
+// Its text is read and replaced whole, as bytes with CR LF line breaks, and it
+// reports every change of its text at once, inside the operation that made it.
+
+#include <QPlainTextEdit>
+
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+class TextArea : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    TextArea(QWidget *parent, const QString &objectName);
+
+    // The whole text. Every line break reads as CR LF.
+    std::string Text() const;
+    // Replaces the whole text; the caret then stands at the start.
+    void SetText(std::string_view text);
+
+signals:
+    // After every change of the text, by the user or by the program.
+    void Changed();
+};
+
+// Adds `text` at the end. Like a replacement it reports one change and leaves
+// the caret at the start of the text.
+void AppendToTextArea(TextArea &area, std::string_view text);
+
+// Puts the caret after the last character and brings the end into view.
+void MoveCaretToEnd(TextArea &area);
+
+}  // namespace qv

@@ -1,0 +1,342 @@
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "services/bytes.h"
+#include "services/editor_window.h"
+#include "services/entry_line.h"
+#include "services/file_dialog.h"
+#include "services/image_box.h"
+#include "services/look.h"
+#include "services/message.h"
+#include "services/text_area.h"
+#include "test_support.h"
+#include "widget_support.h"
+
+namespace qv {
+namespace {
+
+// Every byte except CR and LF, which a text area keeps as line breaks.
+std::string BytesWithLoneBreaksAsCrLf()
+{
+    std::string expected;
+    for (char c : test::AllBytes()) {
+        if (c == '\r' || c == '\n')
+            expected += "\r\n";
+        else
+            expected += c;
+    }
+    return expected;
+}
+
+TEST(Bytes, EveryByteSurvivesTheBoundary)
+{
+    EXPECT_EQ(ToBytes(ToQString(test::AllBytes())), test::AllBytes());
+    EXPECT_EQ(ToBytes(QStringLiteral("a\u20acb")), "a?b");  // outside the code page
+}
+
+TEST(TextArea, EveryByteSetReadsBack)
+{
+    QWidget window;
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    area.SetText(test::AllBytes());
+    EXPECT_EQ(area.Text(), BytesWithLoneBreaksAsCrLf());
+    area.SetText("a\r\nb\r\n\r\n");
+    EXPECT_EQ(area.Text(), "a\r\nb\r\n\r\n");
+    AppendToTextArea(area, test::AllBytes());
+    EXPECT_EQ(area.Text(), "a\r\nb\r\n\r\n" + BytesWithLoneBreaksAsCrLf());
+}
+
+TEST(TextArea, TypedCharactersAndEnterReadAsBytesAndCrLf)
+{
+    QWidget window;
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    window.show();
+    area.setFocus();
+    // Every printable character of the code page; control characters are not typed.
+    QString typed;
+    for (int code = 32; code < 256; ++code)
+        if (code < 127 || code >= 160) typed += QChar(code);
+    test::TypeText(&area, typed);
+    QTest::keyClick(&area, Qt::Key_Return);
+    QTest::keyClicks(&area, QStringLiteral("x"));
+    EXPECT_EQ(area.Text(), ToBytes(typed) + "\r\nx");
+}
+
+TEST(TextArea, ReportsEveryChangeInsideTheOperation)
+{
+    QWidget window;
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    std::string seen;
+    QObject::connect(&area, &TextArea::Changed, &window, [&] { seen = area.Text(); });
+
+    area.SetText("first");
+    EXPECT_EQ(seen, "first");
+    AppendToTextArea(area, "\r\nmore");
+    EXPECT_EQ(seen, "first\r\nmore");
+    seen = "unset";
+    area.SetText("");
+    EXPECT_EQ(seen, "");
+}
+
+TEST(TextArea, AppendLeavesTheCaretAtTheStartUntilMovedToTheEnd)
+{
+    QWidget window;
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    area.SetText("abc");
+    AppendToTextArea(area, "def\r\n");
+    EXPECT_EQ(area.textCursor().position(), 0);
+    MoveCaretToEnd(area);
+    EXPECT_EQ(area.textCursor().position(), area.document()->characterCount() - 1);
+    EXPECT_FALSE(area.textCursor().hasSelection());
+}
+
+TEST(EntryLine, EveryByteSetReadsBack)
+{
+    QWidget window;
+    EntryLine line(&window, QStringLiteral("Text2"));
+    line.SetText(test::AllBytes());
+    EXPECT_EQ(line.Text(), test::AllBytes());
+}
+
+TEST(EntryLine, EnterIsReportedOncePerReleaseWhateverModifiers)
+{
+    QWidget window;
+    EntryLine line(&window, QStringLiteral("Text2"));
+    window.show();
+    line.setFocus();
+    QSignalSpy entered(&line, &EntryLine::LineEntered);
+    QSignalSpy released(&line, &EntryLine::KeyReleased);
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } enters[] = {{Qt::Key_Return, Qt::NoModifier},
+                  {Qt::Key_Return, Qt::ShiftModifier},
+                  {Qt::Key_Return, Qt::ControlModifier},
+                  {Qt::Key_Return, Qt::AltModifier},
+                  {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto &e : enters) QTest::keyClick(&line, e.key, e.modifiers);
+    EXPECT_EQ(entered.count(), 5);
+
+    // Held down: auto-repeated releases are not reported, the real one is.
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&line, &repeat);
+    QTest::keyRelease(&line, Qt::Key_Return);
+    EXPECT_EQ(entered.count(), 6);
+
+    released.clear();
+    QTest::keyClick(&line, Qt::Key_A);
+    ASSERT_EQ(released.count(), 1);
+    EXPECT_EQ(released.at(0).at(0).toInt(), 'A');
+    EXPECT_EQ(entered.count(), 6);
+}
+
+class FileDialogTest : public testing::Test {
+protected:
+    test::ProgramFolderFixture folder;
+    QWidget window;
+    FileDialog dialog{&window};
+};
+
+TEST_F(FileDialogTest, RemembersTheNameSaveClearsItCancelKeepsIt)
+{
+    EXPECT_EQ(dialog.FileName(), "");
+    FileDialog::AnswerNextForTesting(std::nullopt);
+    dialog.Show(DialogForm::Open, "KBA Files (*.kba)|*.kba");
+    EXPECT_EQ(dialog.FileName(), "");
+
+    FileDialog::AnswerNextForTesting(folder.Path("facts.kba"));
+    dialog.Show(DialogForm::Open, "KBA Files (*.kba)|*.kba");
+    EXPECT_EQ(dialog.FileName(), folder.Path("facts.kba"));
+    EXPECT_EQ(dialog.FileTitle(), "facts.kba");
+
+    FileDialog::AnswerNextForTesting(std::nullopt);
+    dialog.Show(DialogForm::Open, "Text Files (*.txt)|*.txt");
+    EXPECT_EQ(dialog.FileName(), folder.Path("facts.kba"));
+
+    FileDialog::AnswerNextForTesting(std::nullopt);
+    dialog.Show(DialogForm::Save, "KBA Files (*.kba)|*.kba");
+    EXPECT_EQ(dialog.FileName(), "");
+    EXPECT_EQ(dialog.FileTitle(), "");
+}
+
+TEST_F(FileDialogTest, EachWindowsDialogKeepsItsOwnName)
+{
+    QWidget other;
+    FileDialog otherDialog(&other);
+    FileDialog::AnswerNextForTesting(folder.Path("a.kba"));
+    dialog.Show(DialogForm::Open, "KBA Files (*.kba)|*.kba");
+    EXPECT_EQ(otherDialog.FileName(), "");
+}
+
+TEST(FileDialogFilters, BecomeQtNameFilters)
+{
+    EXPECT_EQ(FileDialog::NameFilters("Images Files (*.bmp;*.jpg)|*.bmp;*.jpg"),
+              QStringLiteral("Images Files (*.bmp;*.jpg) (*.bmp *.jpg)"));
+    EXPECT_EQ(FileDialog::NameFilters("KBA Files (*.kba)|*.kba"),
+              QStringLiteral("KBA Files (*.kba) (*.kba)"));
+}
+
+// Finds the real dialog once it runs, types `name` and presses the given button.
+void AnswerRealDialog(const QString &name, QDialogButtonBox::StandardButton button)
+{
+    QTimer::singleShot(0, [=] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->options() & QFileDialog::DontConfirmOverwrite,
+                  QFileDialog::DontConfirmOverwrite);
+        EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_NE(box, nullptr);
+        QAbstractButton *pressed = box->button(button);
+        if (!pressed) pressed = box->buttons().constFirst();
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    });
+}
+
+TEST_F(FileDialogTest, TheRealDialogTakesATypedNameWithoutAddingAnExtension)
+{
+    window.show();
+    AnswerRealDialog(QStringLiteral("facts"), QDialogButtonBox::Save);
+    dialog.Show(DialogForm::Save, "KBA Files (*.kba)|*.kba");
+    EXPECT_EQ(dialog.FileTitle(), "facts");
+    EXPECT_EQ(dialog.FileName(), folder.Path("facts"));
+
+    // The open form accepts a name that does not exist; Cancel keeps the last one.
+    AnswerRealDialog(QStringLiteral("nothing.txt"), QDialogButtonBox::Open);
+    dialog.Show(DialogForm::Open, "Text Files (*.txt)|*.txt");
+    EXPECT_EQ(dialog.FileName(), folder.Path("nothing.txt"));
+    AnswerRealDialog(QStringLiteral("other.txt"), QDialogButtonBox::Cancel);
+    dialog.Show(DialogForm::Open, "Text Files (*.txt)|*.txt");
+    EXPECT_EQ(dialog.FileName(), folder.Path("nothing.txt"));
+}
+
+class ImageBoxTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QImage picture(40, 10, QImage::Format_RGB888);
+        picture.fill(Qt::red);
+        QPainter(&picture).fillRect(20, 0, 20, 10, Qt::blue);
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder.Path("wide.bmp")), "BMP"));
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder.Path("wide.jpg")), "JPG"));
+        test::WriteBytes(folder.Path("broken.jpg"), "not a picture");
+    }
+    test::ProgramFolderFixture folder;
+    QWidget window;
+    ImageBox box{&window, QStringLiteral("Image1"), QRect(0, 0, 78, 61)};
+};
+
+TEST_F(ImageBoxTest, BmpAndJpegAreStretchedToTheBox)
+{
+    window.resize(100, 100);
+    for (const char *name : {"wide.bmp", "wide.jpg"}) {
+        box.clear();
+        ASSERT_TRUE(LoadPictureFile(box, folder.Path(name))) << name;
+        ASSERT_TRUE(box.HasPicture());
+        const QImage shown = box.grab().toImage();
+        EXPECT_EQ(shown.size(), QSize(78, 61));
+        EXPECT_GT(qRed(shown.pixel(5, 55)), 200) << name;   // left half red, full height
+        EXPECT_GT(qBlue(shown.pixel(72, 55)), 200) << name;  // right half blue
+    }
+    EXPECT_EQ(box.size(), QSize(78, 61));
+}
+
+TEST_F(ImageBoxTest, EmptyNameClearsAndFailuresKeepThePicture)
+{
+    ASSERT_TRUE(LoadPictureFile(box, folder.Path("wide.bmp")));
+    const qint64 before = box.pixmap().cacheKey();
+    for (const char *name : {"broken.jpg", "missing.jpg", ""}) {
+        if (!*name) continue;
+        const FileStatus status = LoadPictureFile(box, folder.Path(name));
+        EXPECT_FALSE(status) << name;
+        EXPECT_FALSE(status.reason.empty()) << name;
+        EXPECT_EQ(box.pixmap().cacheKey(), before) << name;
+    }
+    EXPECT_FALSE(LoadPictureFile(box, folder.Folder()));  // a folder is no picture
+    ASSERT_TRUE(LoadPictureFile(box, ""));
+    EXPECT_FALSE(box.HasPicture());
+}
+
+TEST(Message, ShowsPromptAndTitleWithOneOkButtonAndNoIcon)
+{
+    QWidget window;
+    window.show();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QStringLiteral("Personality Saved"));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Personality Saved"));
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->buttons().size(), 1);
+        seen = true;
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    ShowMessage(&window, "Personality Saved", "Personality Saved");
+    EXPECT_TRUE(seen);
+}
+
+TEST(Message, FileFailuresNameTheFileAndTheReason)
+{
+    QString text, title;
+    SetMessageSinkForTesting([&](const QString &t, const QString &c) {
+        text = t;
+        title = c;
+    });
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Locations"));
+    ShowWriteFailure(&window, "/tmp/Options.Cfg", "Permission denied");
+    SetMessageSinkForTesting({});
+    EXPECT_EQ(text, QStringLiteral("Cannot write file /tmp/Options.Cfg:\nPermission denied."));
+    EXPECT_EQ(title, QStringLiteral("Locations"));
+}
+
+TEST(EditorWindow, BackgroundIsDrawnUnscaledFromTheTopLeft)
+{
+    EditorWindow window(QStringLiteral("QVMain"), QStringLiteral("V.E.M.I. Quorvane"),
+                        {396, 366}, QStringLiteral(":/qvmain.bmp"), OnClose::Keep);
+    ASSERT_EQ(window.Background().size(), QSize(397, 367));
+    EXPECT_EQ(window.size(), QSize(396, 366));
+    window.resize(500, 450);
+    const QImage shown = window.grab().toImage();
+    const QImage picture = window.Background().toImage();
+    EXPECT_EQ(shown.pixel(0, 0), picture.pixel(0, 0));
+    EXPECT_EQ(shown.pixel(395, 365), picture.pixel(395, 365));
+    EXPECT_EQ(shown.pixel(396, 366), picture.pixel(396, 366));
+    EXPECT_EQ(QColor(shown.pixel(450, 420)), window.palette().color(QPalette::Window));
+}
+
+TEST(Look, ButtonsAndFonts)
+{
+    QWidget window;
+    QPushButton *graphical = MakeButton(&window, QStringLiteral("Command1"),
+                                        QStringLiteral("Edit"), Twips(60, 60, 2775, 570),
+                                        ButtonStyle::Graphical);
+    QPushButton *standard = MakeButton(&window, QStringLiteral("Command6"),
+                                       QStringLiteral("Save"), Twips(0, 0, 1170, 510),
+                                       ButtonStyle::Standard);
+    EXPECT_EQ(graphical->geometry(), QRect(4, 4, 185, 38));
+    EXPECT_EQ(graphical->palette().color(QPalette::Button), ButtonPink);
+    EXPECT_NE(standard->palette().color(QPalette::Button), ButtonPink);
+    EXPECT_FALSE(graphical->autoDefault());
+    EXPECT_EQ(SansSerifFont().pointSize(), 8);
+    EXPECT_TRUE(SansSerifFont(12, true).bold());
+}
+
+}  // namespace
+}  // namespace qv

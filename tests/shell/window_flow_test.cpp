@@ -1,0 +1,116 @@
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "knowledge/kbed.h"
+#include "locations/locs.h"
+#include "personality/memoryed.h"
+#include "shell/qvmain.h"
+#include "test_support.h"
+
+namespace qv {
+namespace {
+
+class WindowFlow : public testing::Test {
+protected:
+    void SetUp() override { main.show(); }
+    void Press(const char *button)
+    {
+        auto *b = main.findChild<QPushButton *>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    test::ProgramFolderFixture folder;
+    QVMain main;
+};
+
+TEST_F(WindowFlow, MainWindowLayout)
+{
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("V.E.M.I. Quorvane"));
+    EXPECT_EQ(main.size(), QSize(396, 366));
+    const struct {
+        const char *name;
+        const char *caption;
+        QRect geometry;
+    } buttons[] = {{"Command1", "Edit Locations", {4, 4, 185, 38}},
+                   {"Command3", "Edit Knowledge Base", {4, 42, 185, 38}},
+                   {"Command2", "Edit Personality", {4, 80, 185, 38}}};
+    for (const auto &b : buttons) {
+        auto *button = main.findChild<QPushButton *>(QString::fromLatin1(b.name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromLatin1(b.caption));
+        EXPECT_EQ(button->geometry(), b.geometry) << b.name;
+        EXPECT_FALSE(button->isDefault());
+    }
+    QApplication::setActiveWindow(&main);
+    auto *first = main.findChild<QPushButton *>(QStringLiteral("Command1"));
+    first->setFocus();
+    EXPECT_EQ(first->nextInFocusChain()->objectName(), QStringLiteral("Command2"));
+    EXPECT_EQ(first->nextInFocusChain()->nextInFocusChain()->objectName(),
+              QStringLiteral("Command3"));
+}
+
+TEST_F(WindowFlow, EachButtonOpensItsEditorOnceModelessWithoutOwner)
+{
+    const struct {
+        const char *button;
+        std::function<QWidget *()> window;
+        const char *caption;
+        QSize size;
+    } editors[] = {
+        {"Command1", [&]() -> QWidget * { return main.LocsEditor()->Window(); }, "Locations",
+         {490, 341}},
+        {"Command2", [&]() -> QWidget * { return main.MemoryEditor()->Window(); },
+         "Personality Editor", {555, 435}},
+        {"Command3", [&]() -> QWidget * { return main.KBEditor()->Window(); },
+         "Knowledge Base Editor", {531, 418}},
+    };
+    for (const auto &e : editors) {
+        Press(e.button);
+        QWidget *window = e.window();
+        ASSERT_NE(window, nullptr) << e.button;
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_EQ(window->parentWidget(), nullptr);
+        EXPECT_FALSE(window->isModal());
+        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(e.caption));
+        EXPECT_EQ(window->size(), e.size);
+
+        Press(e.button);  // a second press brings the same window forward
+        EXPECT_EQ(e.window(), window);
+
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(e.window(), nullptr);
+
+        Press(e.button);  // and after closing, a fresh window opens
+        ASSERT_NE(e.window(), nullptr);
+        EXPECT_TRUE(e.window()->isVisible());
+    }
+    EXPECT_TRUE(main.isVisible());
+}
+
+TEST_F(WindowFlow, ClosingTheMainWindowLeavesEditorsOpenUntilTheLastCloses)
+{
+    Press("Command3");
+    QWidget *editor = main.KBEditor()->Window();
+    ASSERT_NE(editor, nullptr);
+    bool editorStayedOpen = false;
+    QTimer::singleShot(0, &main, [&] {
+        main.close();
+        QTimer::singleShot(10, editor, [&] {
+            editorStayedOpen = editor->isVisible();
+            editor->close();  // the last window: the program ends
+        });
+    });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });  // it did not end
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(editorStayedOpen);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,79 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "services/files.h"
+
+namespace qv::test {
+
+ProgramFolderFixture::ProgramFolderFixture()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "qvtest.XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    m_folder = pattern + kFolderSeparator;
+    SetProgramFolderForTesting(m_folder);
+}
+
+ProgramFolderFixture::~ProgramFolderFixture()
+{
+    SetProgramFolderForTesting({});
+    std::error_code ec;
+    std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(m_folder, ec);
+}
+
+std::string ProgramFolderFixture::Path(std::string_view name) const
+{
+    return m_folder + std::string(name);
+}
+
+void WriteBytes(const std::string &path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+std::string ReadBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool PathExists(const std::string &path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+void MakeFolder(const std::string &path) { std::filesystem::create_directories(path); }
+
+std::string ListFolder(const std::string &path)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const auto &name : names) joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
+std::string AllBytes()
+{
+    std::string bytes(256, '\0');
+    for (int i = 0; i < 256; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(i);
+    return bytes;
+}
+
+}  // namespace qv::test
