@@ -84,14 +84,24 @@ void BM_ReplaceAll(benchmark::State &state)
 }
 BENCHMARK(BM_ReplaceAll)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
-void BM_MatchPattern(benchmark::State &state)
+// "*[!\\]" decides at the end of the text; "*.QQ*x" has to search all of it.
+void BM_MatchPatternEnd(benchmark::State &state)
 {
     const std::string text = Sample(static_cast<std::size_t>(state.range(0))) + "x";
     for (auto _ : state)
         benchmark::DoNotOptimize(
             qv::MatchPattern(text, "*[!\\]", qv::CompareMode::CaseInsensitive));
 }
-BENCHMARK(BM_MatchPattern)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchPatternEnd)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
+
+void BM_MatchPatternSearch(benchmark::State &state)
+{
+    const std::string text = Sample(static_cast<std::size_t>(state.range(0))) + "x";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            qv::MatchPattern(text, "*.QQ*x", qv::CompareMode::CaseInsensitive));
+}
+BENCHMARK(BM_MatchPatternSearch)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

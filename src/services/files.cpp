@@ -2,15 +2,19 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,8 +39,6 @@ std::string RunningProgramFolder()
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
-QString NameToQString(const std::string &name) { return QFile::decodeName(name.c_str()); }
-
 std::string ErrnoReason(int error) { return std::strerror(error); }
 
 // Closes a POSIX descriptor on every path out of ReadWholeFile.
@@ -48,26 +50,97 @@ struct Descriptor {
     }
 };
 
-// Something that exists under the name but is neither a regular file nor a
-// folder (a FIFO, a device, a socket) is never replaced by a save.
-bool IsSpecialFile(const std::string &name)
+// Large texts are backed by huge pages where the system offers them: touching
+// tens of megabytes page by page costs more than reading them.
+void ReserveLarge(std::string &text, std::size_t size)
 {
-    struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) return false;
-    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    text.reserve(size);
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kPage = 4096;
+    if (size >= (4u << 20)) {
+        const auto begin = (reinterpret_cast<std::uintptr_t>(text.data()) + kPage - 1) & ~(kPage - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(text.data()) + size) & ~(kPage - 1);
+        if (end > begin) ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
 }
 
-FileStatus WriteStatus(const QSaveFile &file)
+mode_t NewFileMode()
 {
-    return FileStatus::Failure(file.errorString().toStdString());
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
-bool WriteAll(QSaveFile &file, std::string_view bytes)
-{
-    return bytes.empty() ||
-           file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-               static_cast<qint64>(bytes.size());
-}
+// A file being written under a temporary name beside its target, which takes
+// the target's place only when it is complete.
+class PendingFile {
+public:
+    PendingFile() = default;
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+    ~PendingFile() { Discard(); }
+
+    FileStatus Write(const std::string &name, std::string_view text, std::string_view lineEnd)
+    {
+        // A link is followed, so the file it points to is replaced, not the link.
+        m_target = name;
+        if (char *resolved = ::realpath(name.c_str(), nullptr)) {
+            m_target = resolved;
+            std::free(resolved);
+        }
+        mode_t mode = NewFileMode();
+        struct stat info {};
+        if (::stat(m_target.c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode)) return FileStatus::Failure(ErrnoReason(EISDIR));
+            // A FIFO, a device or a socket is never replaced by a regular file.
+            if (!S_ISREG(info.st_mode)) return FileStatus::Failure("Not a regular file");
+            mode = info.st_mode & 07777;
+        }
+        std::string temp = m_target + ".XXXXXX";
+        m_fd = ::mkstemp(temp.data());
+        if (m_fd < 0) return FileStatus::Failure(ErrnoReason(errno));
+        m_temp = std::move(temp);
+        if (::fchmod(m_fd, mode) != 0 || !WriteAll(text) || !WriteAll(lineEnd))
+            return FileStatus::Failure(ErrnoReason(errno));
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0) return FileStatus::Failure(ErrnoReason(errno));
+        return FileStatus::Success();
+    }
+
+    FileStatus Commit()
+    {
+        if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
+            return FileStatus::Failure(ErrnoReason(errno));
+        m_temp.clear();
+        return FileStatus::Success();
+    }
+
+    void Discard()
+    {
+        if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+        if (!m_temp.empty()) ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+
+private:
+    bool WriteAll(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const ssize_t done = ::write(m_fd, bytes.data(), bytes.size());
+            if (done < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(done));
+        }
+        return true;
+    }
+
+    std::string m_target;
+    std::string m_temp;
+    int m_fd = -1;
+};
 
 }  // namespace
 
@@ -92,19 +165,25 @@ FileStatus ReadWholeFile(const std::string &name, std::string &text)
     if (::fstat(file.fd, &info) != 0) return FileStatus::Failure(ErrnoReason(errno));
     if (S_ISDIR(info.st_mode)) return FileStatus::Failure(ErrnoReason(EISDIR));
 
+    // Read straight into a buffer of the file's size, then go on reading in
+    // case the file grew or has no size of its own.
     std::string content;
-    if (S_ISREG(info.st_mode) && info.st_size > 0)
-        content.reserve(static_cast<std::size_t>(info.st_size));
-    constexpr std::size_t kChunk = 1 << 20;
     std::size_t used = 0;
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        ReserveLarge(content, static_cast<std::size_t>(info.st_size));
+        content.resize(static_cast<std::size_t>(info.st_size));
+    }
+    char more[65536];
     while (true) {
-        content.resize(used + kChunk);
-        const ssize_t got = ::read(file.fd, content.data() + used, kChunk);
+        const bool full = used == content.size();
+        char *into = full ? more : content.data() + used;
+        const ssize_t got = ::read(file.fd, into, full ? sizeof more : content.size() - used);
         if (got < 0) {
             if (errno == EINTR) continue;
             return FileStatus::Failure(ErrnoReason(errno));
         }
         if (got == 0) break;
+        if (full) content.append(more, static_cast<std::size_t>(got));
         used += static_cast<std::size_t>(got);
     }
     content.resize(used);
@@ -120,29 +199,19 @@ FileStatus WriteWholeFile(const std::string &name, std::string_view text)
 FileStatus WriteWholeFiles(const std::vector<FileContent> &files, std::string *failedName)
 {
     static constexpr std::string_view kLineEnd = "\r\n";
-    std::vector<std::unique_ptr<QSaveFile>> pending;
-    const auto fail = [&](const std::string &name, FileStatus status) {
-        for (auto &file : pending) file->cancelWriting();
-        if (failedName) *failedName = name;
-        return status;
-    };
-
+    // Every file is written whole before the first one replaces its old file.
+    std::vector<std::unique_ptr<PendingFile>> pending;
     for (const FileContent &content : files) {
-        if (IsSpecialFile(content.name))
-            return fail(content.name, FileStatus::Failure("Not a regular file"));
-        auto file = std::make_unique<QSaveFile>(NameToQString(content.name));
-        if (!file->open(QIODevice::WriteOnly)) return fail(content.name, WriteStatus(*file));
-        pending.push_back(std::move(file));
-        QSaveFile &out = *pending.back();
-        // A buffered write can fail without commit() noticing, so every step is
-        // checked, the flush included.
-        if (!WriteAll(out, content.text) || !WriteAll(out, kLineEnd) || !out.flush())
-            return fail(content.name, WriteStatus(out));
+        pending.push_back(std::make_unique<PendingFile>());
+        const FileStatus status = pending.back()->Write(content.name, content.text, kLineEnd);
+        if (!status) {
+            if (failedName) *failedName = content.name;
+            return status;
+        }
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (!pending[i]->commit()) {
-            const FileStatus status = WriteStatus(*pending[i]);
-            for (std::size_t j = i + 1; j < pending.size(); ++j) pending[j]->cancelWriting();
+        const FileStatus status = pending[i]->Commit();
+        if (!status) {
             if (failedName) *failedName = files[i].name;
             return status;
         }

@@ -117,13 +117,29 @@ bool SameText(std::string_view a, std::string_view b, CompareMode mode)
 
 bool MatchPattern(std::string_view text, std::string_view pattern, CompareMode mode)
 {
+    std::vector<PatternItem> items = CompilePattern(pattern);
+    const auto isRun = [](const PatternItem &item) { return item.kind == PatternItem::Kind::AnyRun; };
+
+    // What follows the last "*" matches exactly one character per item, so it
+    // must cover the end of the text; only the rest needs searching.
+    const auto lastRun = std::find_if(items.rbegin(), items.rend(), isRun);
+    if (lastRun != items.rend()) {
+        const auto fixed = static_cast<std::size_t>(lastRun - items.rbegin());
+        if (text.size() < fixed) return false;
+        const std::size_t tailStart = text.size() - fixed;
+        for (std::size_t i = 0; i < fixed; ++i)
+            if (!MatchOne(items[items.size() - fixed + i], text[tailStart + i], mode)) return false;
+        items.resize(items.size() - fixed);
+        text = text.substr(0, tailStart);
+    }
+
     // Iterative matching with a single backtrack point: the last "*" seen.
     // Each "*" only ever moves forward, so the usual patterns run in linear time.
-    const std::vector<PatternItem> items = CompilePattern(pattern);
     std::size_t t = 0, p = 0;
     std::size_t starItem = items.size(), starText = 0;
     while (t < text.size()) {
-        if (p < items.size() && items[p].kind == PatternItem::Kind::AnyRun) {
+        if (p < items.size() && isRun(items[p])) {
+            if (p + 1 == items.size()) return true;  // a final "*" takes the rest
             starItem = p++;
             starText = t;
         } else if (p < items.size() && MatchOne(items[p], text[t], mode)) {
@@ -136,7 +152,7 @@ bool MatchPattern(std::string_view text, std::string_view pattern, CompareMode m
             return false;
         }
     }
-    while (p < items.size() && items[p].kind == PatternItem::Kind::AnyRun) ++p;
+    while (p < items.size() && isRun(items[p])) ++p;
     return p == items.size();
 }
 
