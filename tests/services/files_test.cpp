@@ -120,6 +120,20 @@ TEST(WriteWholeFile, ReplacesALongerFileWhole)
     EXPECT_EQ(test::ListFolder(folder.Folder()), "out");
 }
 
+TEST(WriteWholeFile, KeepsTheFilesModeAndReplacesTheFileALinkNames)
+{
+    ProgramFolderFixture folder;
+    WriteBytes(folder.Path("real"), "old");
+    ::chmod(folder.Path("real").c_str(), 0640);
+    std::filesystem::create_symlink(folder.Path("real"), folder.Path("link"));
+    ASSERT_TRUE(WriteWholeFile(folder.Path("link"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link")));
+    EXPECT_EQ(ReadBytes(folder.Path("real")), "new\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.Path("real").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
 TEST(WriteWholeFile, FailuresLeaveOldFilesWholeAndNoTemporaryFile)
 {
     ProgramFolderFixture folder;
