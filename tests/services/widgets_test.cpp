@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -319,6 +321,42 @@ TEST(EditorWindow, BackgroundIsDrawnUnscaledFromTheTopLeft)
     EXPECT_EQ(shown.pixel(395, 365), picture.pixel(395, 365));
     EXPECT_EQ(shown.pixel(396, 366), picture.pixel(396, 366));
     EXPECT_EQ(QColor(shown.pixel(450, 420)), window.palette().color(QPalette::Window));
+}
+
+TEST(Artwork, BackgroundsHaveTheirSizesAt24BitsAndTheIconTwoDepths)
+{
+    const struct {
+        const char *resource;
+        int width, height;
+    } backgrounds[] = {{":/qvmain.bmp", 397, 367},
+                       {":/locs.bmp", 492, 349},
+                       {":/memoryed.bmp", 557, 436},
+                       {":/kbed.bmp", 531, 444}};
+    for (const auto &b : backgrounds) {
+        QFile file(QString::fromLatin1(b.resource));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << b.resource;
+        const QByteArray header = file.read(30);
+        const auto word = [&](int at) {
+            return static_cast<unsigned char>(header[at]) |
+                   static_cast<unsigned char>(header[at + 1]) << 8;
+        };
+        EXPECT_EQ(word(18), b.width) << b.resource;
+        EXPECT_EQ(word(22), b.height) << b.resource;
+        EXPECT_EQ(word(28), 24) << b.resource;  // bits per pixel
+    }
+    QFile icon(QStringLiteral(":/quorvane.ico"));
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
+    const QByteArray directory = icon.read(6 + 2 * 16);
+    ASSERT_EQ(directory[4], 2);  // two images
+    for (int entry = 0; entry < 2; ++entry) {
+        const char *e = directory.constData() + 6 + 16 * entry;
+        EXPECT_EQ(e[0], 32);
+        EXPECT_EQ(e[1], 32);
+        EXPECT_EQ(e[6], entry == 0 ? 8 : 24);  // 256 colours, then 24 bits
+    }
+    QImageReader reader(QStringLiteral(":/quorvane.ico"));
+    EXPECT_EQ(reader.imageCount(), 2);
+    EXPECT_EQ(reader.read().size(), QSize(32, 32));
 }
 
 TEST(Look, ButtonsAndFonts)

@@ -46,6 +46,10 @@ TEST_F(WindowFlow, MainWindowLayout)
         EXPECT_EQ(button->geometry(), b.geometry) << b.name;
         EXPECT_FALSE(button->isDefault());
     }
+    main.resize(700, 600);  // the buttons keep their places and sizes
+    for (const auto &b : buttons)
+        EXPECT_EQ(main.findChild<QPushButton *>(QString::fromLatin1(b.name))->geometry(),
+                  b.geometry);
     QApplication::setActiveWindow(&main);
     auto *first = main.findChild<QPushButton *>(QStringLiteral("Command1"));
     first->setFocus();
