@@ -24,9 +24,10 @@ struct PatternItem {
     std::string_view list;  // the characters between "[" (or "[!") and "]"
 };
 
-std::vector<PatternItem> CompilePattern(std::string_view pattern)
+// Fills `items` (cleared first) with the elements of `pattern`.
+void CompilePattern(std::string_view pattern, std::vector<PatternItem> &items)
 {
-    std::vector<PatternItem> items;
+    items.clear();
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         if (c == '*') {
@@ -51,7 +52,6 @@ std::vector<PatternItem> CompilePattern(std::string_view pattern)
         }
         items.push_back({PatternItem::Kind::Literal, c, {}});
     }
-    return items;
 }
 
 bool InRange(unsigned char c, unsigned char low, unsigned char high)
@@ -117,7 +117,9 @@ bool SameText(std::string_view a, std::string_view b, CompareMode mode)
 
 bool MatchPattern(std::string_view text, std::string_view pattern, CompareMode mode)
 {
-    std::vector<PatternItem> items = CompilePattern(pattern);
+    // The word tests call this for every word: reuse one buffer for the elements.
+    thread_local std::vector<PatternItem> items;
+    CompilePattern(pattern, items);
     const auto isRun = [](const PatternItem &item) { return item.kind == PatternItem::Kind::AnyRun; };
 
     // What follows the last "*" matches exactly one character per item, so it
