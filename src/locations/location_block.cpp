@@ -13,7 +13,8 @@ constexpr std::string_view kComma = ",";
 
 bool EndsInLineEnd(std::string_view text)
 {
-    return text.size() >= kLineEnd.size() && text.substr(text.size() - kLineEnd.size()) == kLineEnd;
+    return text.size() >= kLineEnd.size() &&
+           text.substr(text.size() - kLineEnd.size()) == kLineEnd;
 }
 
 }  // namespace
@@ -89,8 +90,7 @@ int FirstRowThatCannotBeStored(const LocationTable &table)
 
 std::string BarePictureName(std::string_view fullName)
 {
-    const long lastSeparator =
-        FindLastText(fullName, std::string(1, kFolderSeparator), kSearch);
+    const long lastSeparator = FindLastText(fullName, std::string(1, kFolderSeparator), kSearch);
     return Substring(fullName, lastSeparator + 1, static_cast<long>(fullName.size()));
 }
 
@@ -98,9 +98,9 @@ std::string LocationPicturePath(std::string_view programFolder, std::string_view
 {
     // A zero byte would cut the name short on its way to the file system.
     constexpr std::string_view kNeverInName("/\\\0", 3);
-    const bool reachesElsewhere = pictureName.empty() || pictureName == "." ||
-                                  pictureName == ".." ||
-                                  pictureName.find_first_of(kNeverInName) != std::string_view::npos;
+    const bool reachesElsewhere =
+        pictureName.empty() || pictureName == "." || pictureName == ".." ||
+        pictureName.find_first_of(kNeverInName) != std::string_view::npos;
     if (reachesElsewhere) return {};
     std::string path(programFolder);
     path += "Locations";

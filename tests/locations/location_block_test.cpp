@@ -18,7 +18,8 @@ LocationTable Rows(LocationEntry r1, LocationEntry r2 = {}, LocationEntry r3 = {
 std::string Describe(const LocationTable &table)
 {
     std::string out;
-    for (const auto &entry : table) out += "[" + entry.PictureName + "|" + entry.LocationText + "]";
+    for (const auto &entry : table)
+        out += "[" + entry.PictureName + "|" + entry.LocationText + "]";
     return out;
 }
 
@@ -28,9 +29,9 @@ const std::string kFullBlock =
     "Location3=,,\r\n"
     "Location4=garden.JPG,Garden,\r\n"
     "Location5=x.bmp, spaced text ,\r\n";
-const LocationTable kFullTable = Rows({"beach.jpg", "On the beach"}, {"hall.bmp", "In the hall"},
-                                      {"", ""}, {"garden.JPG", "Garden"},
-                                      {"x.bmp", " spaced text "});
+const LocationTable kFullTable =
+    Rows({"beach.jpg", "On the beach"}, {"hall.bmp", "In the hall"}, {"", ""},
+         {"garden.JPG", "Garden"}, {"x.bmp", " spaced text "});
 
 struct ReadCase {
     const char *name;
@@ -75,14 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Rows({"a", "A"}, {"b", "B"}, {}, {"d", "D"}, {"e", "E"})},
         ReadCase{"KeyWithoutCommasAtTheEnd", "Location1=a,A,\r\nLocation5=abc", "",
                  Rows({"a", "A"})},
-        ReadCase{"KeyWithOneCommaKeepsItsPicture", "Location1=a,A,\r\nLocation5=pic.jpg,text",
-                 "", Rows({"a", "A"}, {}, {}, {}, {"pic.jpg", ""})},
+        ReadCase{"KeyWithOneCommaKeepsItsPicture", "Location1=a,A,\r\nLocation5=pic.jpg,text", "",
+                 Rows({"a", "A"}, {}, {}, {}, {"pic.jpg", ""})},
         ReadCase{"KeyAsTheLastCharacters", "Location1=", "", Rows({})},
         ReadCase{"NoFirstKeyKeepsTheWholeTextAndAddsALineEnd", "[Vemi]\r\nSpeed=2",
                  "[Vemi]\r\nSpeed=2\r\n", Rows({})},
-        ReadCase{"NoFirstKeyWholeTextAlreadyEndingInALineEnd",
-                 "Speed=2\r\nLocation2=b,B,\r\n", "Speed=2\r\nLocation2=b,B,\r\n",
-                 Rows({}, {"b", "B"})},
+        ReadCase{"NoFirstKeyWholeTextAlreadyEndingInALineEnd", "Speed=2\r\nLocation2=b,B,\r\n",
+                 "Speed=2\r\nLocation2=b,B,\r\n", Rows({}, {"b", "B"})},
         ReadCase{"NoFirstKeyLoneLineFeedAtTheEnd", "Speed=2\n", "Speed=2\n\r\n", Rows({})},
         ReadCase{"EmptyText", "", "", Rows({})}),
     [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
@@ -147,8 +147,7 @@ TEST(FirstRowThatCannotBeStored, NamesTheFirstRowWithACommaInEitherField)
         {"CommaInPicture", Rows({}, {"a,b.bmp", "x"}), 2},
         {"FirstOfTwo", Rows({}, {}, {}, {"", ","}, {",", ""}), 4},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(FirstRowThatCannotBeStored(c.table), c.row) << c.name;
+    for (const auto &c : cases) EXPECT_EQ(FirstRowThatCannotBeStored(c.table), c.row) << c.name;
 }
 
 TEST(BarePictureName, TakesWhatFollowsTheLastSeparator)
