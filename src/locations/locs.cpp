@@ -1,6 +1,65 @@
 #include "locations/locs.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <limits>
+
+#include "services/bytes.h"
+#include "services/file_dialog.h"
+#include "services/files.h"
+#include "services/image_box.h"
+#include "services/look.h"
+#include "services/message.h"
+
 namespace qv {
+
+namespace {
+
+constexpr std::string_view kSettingsFile = "Options.Cfg";
+constexpr std::string_view kPictureFilter = "Images Files (*.bmp;*.jpg)|*.bmp;*.jpg";
+
+struct RowLayout {
+    QRect label;
+    QRect image;
+    QRect text;
+    QRect button;
+};
+
+constexpr RowLayout kRowLayout[kLocationRows] = {
+    {Twips(165, 390, 1320, 330), Twips(1605, 90, 1170, 915), Twips(2895, 180, 930, 285),
+     Twips(2895, 510, 945, 390)},
+    {Twips(165, 1380, 1320, 330), Twips(1605, 1095, 1170, 915), Twips(2895, 1200, 930, 285),
+     Twips(2895, 1530, 945, 390)},
+    {Twips(165, 2385, 1320, 330), Twips(1635, 2070, 1170, 915), Twips(2910, 2160, 930, 285),
+     Twips(2910, 2490, 930, 390)},
+    {Twips(165, 3390, 1320, 330), Twips(1650, 3045, 1170, 915), Twips(2925, 3135, 930, 285),
+     Twips(2925, 3450, 930, 390)},
+    {Twips(165, 4380, 1320, 330), Twips(1665, 4005, 1170, 915), Twips(2925, 4050, 930, 285),
+     Twips(2925, 4365, 930, 390)},
+};
+constexpr QRect kSaveButton = Twips(6120, 4530, 1170, 510);
+
+constexpr void (Locs::*kOpenHandlers[kLocationRows])() = {
+    &Locs::Command1_Click, &Locs::Command2_Click, &Locs::Command3_Click, &Locs::Command4_Click,
+    &Locs::Command5_Click};
+
+QString Numbered(const char *name, int row)
+{
+    return QString::fromLatin1(name) + QString::number(row);
+}
+
+// Tells a missing file (which a save may create) from one that is there but
+// cannot be read (which must not be overwritten unseen).
+bool SomethingAt(const std::string &name)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
+}
+
+}  // namespace
 
 Locs::Locs() = default;
 
@@ -10,7 +69,133 @@ void Locs::Open()
 {
     m_window = new EditorWindow(QStringLiteral("Locs"), QStringLiteral("Locations"), {490, 341},
                                 QStringLiteral(":/locs.bmp"), OnClose::Discard);
-    m_window->show();
+    EditorWindow *window = m_window;
+
+    for (int row = 1; row <= kLocationRows; ++row) {
+        const RowLayout &at = kRowLayout[row - 1];
+        LocationRow &controls = Row(row);
+        controls.label =
+            MakeLabel(window, Numbered("Label", row), QStringLiteral("Location %1").arg(row),
+                      at.label, LabelBlue, SansSerifFont(12, true));
+        controls.image = new ImageBox(window, Numbered("Image", row), at.image);
+        controls.text = new QLineEdit(QStringLiteral("Text1"), window);
+        controls.text->setObjectName(Numbered("Text", row));
+        controls.text->setGeometry(at.text);
+        controls.text->setMaxLength(std::numeric_limits<int>::max());
+        controls.button = MakeButton(window, Numbered("Command", row), QStringLiteral("Open..."),
+                                     at.button, ButtonStyle::Standard);
+        connect(controls.button, &QPushButton::clicked, this, kOpenHandlers[row - 1]);
+    }
+    Command6 = MakeButton(window, QStringLiteral("Command6"), QStringLiteral("Save Settings"),
+                          kSaveButton, ButtonStyle::Standard);
+    connect(Command6, &QPushButton::clicked, this, &Locs::Command6_Click);
+    cdl = new FileDialog(window);
+
+    // Focus: the five buttons, the five text boxes, then "Save Settings".
+    QWidget *previous = Row(1).button;
+    for (int row = 2; row <= kLocationRows; ++row) {
+        QWidget::setTabOrder(previous, Row(row).button);
+        previous = Row(row).button;
+    }
+    for (int row = 1; row <= kLocationRows; ++row) {
+        QWidget::setTabOrder(previous, Row(row).text);
+        previous = Row(row).text;
+    }
+    QWidget::setTabOrder(previous, Command6);
+    Row(1).button->setFocus();
+
+    Form_Load();
+    window->show();
+}
+
+void Locs::Form_Load()
+{
+    if (!m_window) return;
+    const std::string folder = GetProgramFolder();
+    const std::string settingsName = folder + std::string(kSettingsFile);
+
+    // A missing file reads as a file without locations; one that is there but
+    // cannot be read is reported, and the rows stay empty.
+    LocationSettings settings;
+    std::string text;
+    const FileStatus read = ReadWholeFile(settingsName, text);
+    if (read)
+        settings = ReadLocationSettings(text);
+    else if (SomethingAt(settingsName))
+        ShowReadFailure(m_window, settingsName, read.reason);
+    OptOther = std::move(settings.OptOther);
+    Table = std::move(settings.table);
+
+    for (int row = 1; row <= kLocationRows; ++row) {
+        LocationRow &controls = Row(row);
+        controls.image->clear();
+        // A picture that does not load leaves its box empty; the text shows all the same.
+        const std::string picture = LocationPicturePath(folder, Entry(row).PictureName);
+        if (!picture.empty() && FileExists(picture)) LoadPictureFile(*controls.image, picture);
+        controls.text->setText(ToQString(Entry(row).LocationText));
+    }
+}
+
+void Locs::Command1_Click() { ChoosePicture(1); }
+void Locs::Command2_Click() { ChoosePicture(2); }
+void Locs::Command3_Click() { ChoosePicture(3); }
+void Locs::Command4_Click() { ChoosePicture(4); }
+void Locs::Command5_Click() { ChoosePicture(5); }
+
+void Locs::ChoosePicture(int row)
+{
+    if (!m_window) return;
+    // The dialog starts from the name chosen last in this window, in any row;
+    // Cancel leaves that name, so it is taken again (an empty one clears the row).
+    cdl->Show(DialogForm::Open, kPictureFilter);
+    const std::string fullName = cdl->FileName();
+    const std::string bareName = BarePictureName(fullName);
+    if (HoldsComma(bareName)) {
+        ShowWarning(m_window, QStringLiteral("The picture name %1 holds a comma, which the "
+                                             "settings file cannot store.\nChoose a file "
+                                             "whose name has no comma.")
+                                  .arg(FileNameToQString(bareName)));
+        return;
+    }
+    const FileStatus loaded = LoadPictureFile(*Row(row).image, fullName);
+    if (!loaded) {
+        ShowReadFailure(m_window, fullName, loaded.reason);
+        return;
+    }
+    Entry(row).PictureName = bareName;
+}
+
+void Locs::Command6_Click()
+{
+    if (!m_window) return;
+    for (int row = 1; row <= kLocationRows; ++row)
+        Entry(row).LocationText = ToBytes(Row(row).text->text());
+
+    if (const int row = FirstRowThatCannotBeStored(Table)) {
+        const char *field = HoldsComma(Entry(row).LocationText) ? "text" : "picture name";
+        ShowWarning(m_window, QStringLiteral("The %1 of Location %2 holds a comma, which the "
+                                             "settings file cannot store.\nNothing was saved.")
+                                  .arg(QLatin1String(field))
+                                  .arg(row));
+        return;
+    }
+
+    // What stands in front of the block is taken from the file as it is now, so
+    // that whatever was written into it since the window opened stays.
+    const std::string settingsName = GetProgramFolder() + std::string(kSettingsFile);
+    std::string current;
+    const FileStatus read = ReadWholeFile(settingsName, current);
+    if (read) {
+        OptOther = TextInFrontOfBlock(current);
+    } else if (SomethingAt(settingsName)) {
+        ShowWarning(m_window, QStringLiteral("Cannot read file %1:\n%2.\nNothing was saved.")
+                                  .arg(FileNameToQString(settingsName),
+                                       QString::fromStdString(read.reason)));
+        return;
+    }
+
+    const FileStatus written = WriteWholeFile(settingsName, BuildSettingsText(OptOther, Table));
+    if (!written) ShowWriteFailure(m_window, settingsName, written.reason);
 }
 
 }  // namespace qv

@@ -1,0 +1,112 @@
+#include "locations/location_block.h"
+
+#include "services/files.h"
+#include "services/text.h"
+
+namespace qv {
+
+namespace {
+
+constexpr CompareMode kSearch = CompareMode::CaseInsensitive;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kComma = ",";
+
+bool EndsInLineEnd(std::string_view text)
+{
+    return text.size() >= kLineEnd.size() &&
+           text.substr(text.size() - kLineEnd.size()) == kLineEnd;
+}
+
+}  // namespace
+
+std::string LocationKey(int row) { return "Location" + std::to_string(row) + "="; }
+
+std::string TextInFrontOfBlock(std::string_view settingsText)
+{
+    const long keyAt = FindText(1, settingsText, LocationKey(1), kSearch);
+    if (keyAt > 0) return LeftPart(settingsText, keyAt - 1);
+    std::string whole(settingsText);
+    if (!whole.empty() && !EndsInLineEnd(whole)) whole += kLineEnd;
+    return whole;
+}
+
+LocationEntry ReadLocationEntry(std::string_view settingsText, int row)
+{
+    LocationEntry entry;
+    const std::string key = LocationKey(row);
+    const long keyAt = FindText(1, settingsText, key, kSearch);
+    if (keyAt == 0) return entry;
+    const long start = keyAt + static_cast<long>(key.size());
+    const long firstComma = FindText(start, settingsText, kComma, kSearch);
+    if (firstComma == 0) return entry;
+    entry.PictureName = Substring(settingsText, start, firstComma - start);
+    const long secondComma = FindText(firstComma + 1, settingsText, kComma, kSearch);
+    if (secondComma == 0) return entry;
+    entry.LocationText = Substring(settingsText, firstComma + 1, secondComma - firstComma - 1);
+    return entry;
+}
+
+LocationSettings ReadLocationSettings(std::string_view settingsText)
+{
+    LocationSettings settings;
+    settings.OptOther = TextInFrontOfBlock(settingsText);
+    for (int row = 1; row <= kLocationRows; ++row)
+        settings.table[static_cast<std::size_t>(row - 1)] = ReadLocationEntry(settingsText, row);
+    return settings;
+}
+
+std::string BuildLocationBlock(const LocationTable &table)
+{
+    std::string block;
+    for (int row = 1; row <= kLocationRows; ++row) {
+        const LocationEntry &entry = table[static_cast<std::size_t>(row - 1)];
+        block += LocationKey(row);
+        block += entry.PictureName;
+        block += kComma;
+        block += entry.LocationText;
+        block += kComma;
+        block += kLineEnd;
+    }
+    return block;
+}
+
+std::string BuildSettingsText(std::string_view optOther, const LocationTable &table)
+{
+    std::string text(optOther);
+    text += BuildLocationBlock(table);
+    return text;
+}
+
+bool HoldsComma(std::string_view field) { return field.find(',') != std::string_view::npos; }
+
+int FirstRowThatCannotBeStored(const LocationTable &table)
+{
+    for (int row = 1; row <= kLocationRows; ++row) {
+        const LocationEntry &entry = table[static_cast<std::size_t>(row - 1)];
+        if (HoldsComma(entry.PictureName) || HoldsComma(entry.LocationText)) return row;
+    }
+    return 0;
+}
+
+std::string BarePictureName(std::string_view fullName)
+{
+    const long lastSeparator = FindLastText(fullName, std::string(1, kFolderSeparator), kSearch);
+    return Substring(fullName, lastSeparator + 1, static_cast<long>(fullName.size()));
+}
+
+std::string LocationPicturePath(std::string_view programFolder, std::string_view pictureName)
+{
+    // A zero byte would cut the name short on its way to the file system.
+    constexpr std::string_view kNeverInName("/\\\0", 3);
+    const bool reachesElsewhere =
+        pictureName.empty() || pictureName == "." || pictureName == ".." ||
+        pictureName.find_first_of(kNeverInName) != std::string_view::npos;
+    if (reachesElsewhere) return {};
+    std::string path(programFolder);
+    path += "Locations";
+    path += kFolderSeparator;
+    path += pictureName;
+    return path;
+}
+
+}  // namespace qv
