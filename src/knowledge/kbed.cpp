@@ -1,8 +1,6 @@
 #include "knowledge/kbed.h"
 
 #include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 #include "knowledge/kbase.h"
 #include "services/entry_line.h"
@@ -13,44 +11,6 @@
 #include "services/text_area.h"
 
 namespace qv {
-
-namespace {
-
-// A graphical button whose caption wraps onto further lines when it is wider
-// than the button.
-class WrappingButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QString caption = option.text;
-        option.text.clear();
-        painter.drawControl(QStyle::CE_PushButton, option);
-        const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) / 2;
-        painter.drawItemText(rect().adjusted(margin, 0, -margin, 0),
-                             Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), caption,
-                             QPalette::ButtonText);
-    }
-};
-
-QPushButton *MakeWrappingButton(QWidget *parent, const QString &objectName,
-                                const QString &caption, const QRect &geometry)
-{
-    auto *button = new WrappingButton(caption, parent);
-    button->setObjectName(objectName);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    SetBackColour(button, ButtonPink);
-    return button;
-}
-
-}  // namespace
 
 KBEd::KBEd() = default;
 
@@ -73,9 +33,9 @@ void KBEd::Open()
                           Twips(6480, 630, 1215, 270), kGraphical);
     Command2 = MakeButton(window, QStringLiteral("Command2"), QStringLiteral("Save KBase..."),
                           Twips(6480, 900, 1215, 285), kGraphical);
-    Command3 = MakeWrappingButton(window, QStringLiteral("Command3"),
-                                  QStringLiteral("Read From Text File"),
-                                  Twips(6480, 1185, 1215, 435));
+    Command3 = MakeButton(window, QStringLiteral("Command3"),
+                          QStringLiteral("Read From Text File"), Twips(6480, 1185, 1215, 435),
+                          kGraphical);
     cdl = new FileDialog(window);
 
     window->setTabOrder(Text2, Command1);

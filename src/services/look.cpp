@@ -6,8 +6,36 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace qv {
+
+namespace {
+
+// A push button whose caption wraps onto further lines when it is wider than
+// the button, as on the knowledge base editor's tall "Read From Text File".
+class CaptionButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) / 2;
+        painter.drawItemText(rect().adjusted(margin, 0, -margin, 0),
+                             Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), caption,
+                             QPalette::ButtonText);
+    }
+};
+
+}  // namespace
 
 QFont SansSerifFont(int pointSize, bool bold)
 {
@@ -47,7 +75,7 @@ void SetBackColour(QWidget *control, const QColor &colour)
 QPushButton *MakeButton(QWidget *parent, const QString &objectName, const QString &caption,
                         const QRect &geometry, ButtonStyle style)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new CaptionButton(caption, parent);
     button->setObjectName(objectName);
     button->setGeometry(geometry);
     button->setAutoDefault(false);
