@@ -133,6 +133,7 @@ void Locs::Form_Load()
         const std::string picture = LocationPicturePath(folder, Entry(row).PictureName);
         if (!picture.empty() && FileExists(picture)) LoadPictureFile(*controls.image, picture);
         controls.text->setText(ToQString(Entry(row).LocationText));
+        controls.text->setCursorPosition(0);  // show the start of a long text
     }
 }
 
