@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "personality/personality_files.h"
+#include "personality/text_area_reading.h"
 #include "personswap/qvmodule.h"
 #include "services/bytes.h"
 #include "services/entry_line.h"
@@ -29,7 +30,8 @@ constexpr int kFileNameRole = Qt::UserRole;
 // True when the text area gives this text back exactly as it was set: every
 // CR and LF stands in a CR LF pair (the area turns a lone one into a line
 // break, which then reads as CR LF).
-bool ReadsBackUnchanged(std::string_view text) {
+bool ReadsBackUnchanged(std::string_view text)
+{
     std::size_t at = 0;
     while ((at = text.find_first_of(kLineBreak, at)) != std::string_view::npos) {
         if (text[at] == '\n' || at + 1 == text.size() || text[at + 1] != '\n') return false;
@@ -38,7 +40,8 @@ bool ReadsBackUnchanged(std::string_view text) {
     return true;
 }
 
-QString TextName(PersonalityText text) {
+QString TextName(PersonalityText text)
+{
     switch (text) {
         case PersonalityText::GeneralText:
             return QStringLiteral("the general text");
@@ -56,12 +59,14 @@ QString TextName(PersonalityText text) {
 
 MemoryEd::MemoryEd() = default;
 
-MemoryEd::~MemoryEd() {
+MemoryEd::~MemoryEd()
+{
     if (RichTextBox1) RichTextBox1->disconnect(this);
     delete m_window.data();
 }
 
-void MemoryEd::Open() {
+void MemoryEd::Open()
+{
     m_window = new EditorWindow(QStringLiteral("MemoryEd"), QStringLiteral("Personality Editor"),
                                 {555, 435}, QStringLiteral(":/memoryed.bmp"), OnClose::Discard);
     m_window->installEventFilter(this);
@@ -153,39 +158,46 @@ void MemoryEd::Open() {
 // window takes it before the area goes, so what is read always equals what a
 // copy at every change would have given.
 
-MemoryEd::Kept MemoryEd::SelectedMode() const {
+MemoryEd::Kept MemoryEd::SelectedMode() const
+{
     return Option2 && Option2->isChecked() ? Kept::QandAFile : Kept::Memory;
 }
 
-std::string &MemoryEd::Stored(Kept value) {
+std::string &MemoryEd::Stored(Kept value)
+{
     return value == Kept::QandAFile ? m_qandAFile : m_memory;
 }
 
-void MemoryEd::CatchUpWithTextArea() {
+void MemoryEd::CatchUpWithTextArea()
+{
     if (m_following == Kept::Nothing || !m_lagging || !RichTextBox1) return;
-    Stored(m_following) = RichTextBox1->Text();
+    ReadTextAreaInto(*RichTextBox1, Stored(m_following));
     m_lagging = false;
 }
 
-void MemoryEd::FollowTextArea(Kept value) {
+void MemoryEd::FollowTextArea(Kept value)
+{
     if (m_following == value) return;
     CatchUpWithTextArea();
     m_following = value;
     m_lagging = true;
 }
 
-void MemoryEd::TakeTextAreaText(Kept value) {
+void MemoryEd::TakeTextAreaText(Kept value)
+{
     FollowTextArea(value);
     CatchUpWithTextArea();
     m_following = Kept::Nothing;
 }
 
-void MemoryEd::SetKept(Kept value, std::string text) {
+void MemoryEd::SetKept(Kept value, std::string text)
+{
     if (m_following == value) m_following = Kept::Nothing;
     Stored(value) = std::move(text);
 }
 
-std::string &MemoryEd::EditMemory() {
+std::string &MemoryEd::EditMemory()
+{
     if (m_following == Kept::Memory) {
         CatchUpWithTextArea();
         m_following = Kept::Nothing;
@@ -193,17 +205,20 @@ std::string &MemoryEd::EditMemory() {
     return m_memory;
 }
 
-const std::string &MemoryEd::Memory() {
+const std::string &MemoryEd::Memory()
+{
     if (m_following == Kept::Memory) CatchUpWithTextArea();
     return m_memory;
 }
 
-const std::string &MemoryEd::QandAFile() {
+const std::string &MemoryEd::QandAFile()
+{
     if (m_following == Kept::QandAFile) CatchUpWithTextArea();
     return m_qandAFile;
 }
 
-void MemoryEd::ShowSelectedText() {
+void MemoryEd::ShowSelectedText()
+{
     const Kept mode = SelectedMode();
     const std::string &text = mode == Kept::Memory ? Memory() : QandAFile();
     RichTextBox1->SetText(text);  // the change handler makes `mode` follow the area
@@ -211,7 +226,8 @@ void MemoryEd::ShowSelectedText() {
     if (m_following == mode && ReadsBackUnchanged(text)) m_lagging = false;
 }
 
-bool MemoryEd::eventFilter(QObject *watched, QEvent *event) {
+bool MemoryEd::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched == m_window && event->type() == QEvent::Close) {
         // The area goes with the window; the kept text stays.
         CatchUpWithTextArea();
@@ -222,7 +238,8 @@ bool MemoryEd::eventFilter(QObject *watched, QEvent *event) {
 
 // ---- Handlers ---------------------------------------------------------------
 
-void MemoryEd::Form_Load() {
+void MemoryEd::Form_Load()
+{
     List1->clear();
     const std::string folder = GetProgramFolder();
     for (const std::string &fileName : ListFiles(folder, "*.mem*")) {
@@ -237,13 +254,15 @@ void MemoryEd::Form_Load() {
     ShowSelectedText();
 }
 
-void MemoryEd::Option1_Click() {
+void MemoryEd::Option1_Click()
+{
     TakeTextAreaText(Kept::QandAFile);
     ShowSelectedText();
     Label3->hide();
 }
 
-void MemoryEd::Option2_Click() {
+void MemoryEd::Option2_Click()
+{
     quest = 0;
     TakeTextAreaText(Kept::Memory);
     ShowSelectedText();
@@ -251,13 +270,15 @@ void MemoryEd::Option2_Click() {
     Label3->show();
 }
 
-void MemoryEd::RichTextBox1_Change() {
+void MemoryEd::RichTextBox1_Change()
+{
     if (!RichTextBox1) return;
     FollowTextArea(SelectedMode());
     m_lagging = true;
 }
 
-void MemoryEd::Text2_KeyUp(int KeyCode) {
+void MemoryEd::Text2_KeyUp(int KeyCode)
+{
     FollowTextArea(SelectedMode());
     if (KeyCode != kEnterKeyCode) return;
 
@@ -288,7 +309,8 @@ void MemoryEd::Text2_KeyUp(int KeyCode) {
     }
 }
 
-void MemoryEd::Command1_Click() {
+void MemoryEd::Command1_Click()
+{
     const QList<QListWidgetItem *> selected = List1->selectedItems();
     const std::string name =
         selected.isEmpty() ? std::string()
@@ -324,12 +346,14 @@ void MemoryEd::GetStoredMatchWords() { CutSection(EditMemory(), kMatchWordsHeade
 
 void MemoryEd::GetWontSayData() { CutSection(EditMemory(), kWontSayHeader, WontSayData); }
 
-void MemoryEd::Command5_Click() {
+void MemoryEd::Command5_Click()
+{
     const PersonalityContent content{Memory(), QandAFile(), MatchWords, WontSayData};
     ShowSaveOutcome(SavePersonalityFiles(GetProgramFolder(), CurrentPersonality, content));
 }
 
-void MemoryEd::ShowSaveOutcome(const PersonalitySaveOutcome &outcome) {
+void MemoryEd::ShowSaveOutcome(const PersonalitySaveOutcome &outcome)
+{
     using Result = PersonalitySaveOutcome::Result;
     switch (outcome.result) {
         case Result::Saved:
@@ -359,24 +383,28 @@ void MemoryEd::ShowSaveOutcome(const PersonalitySaveOutcome &outcome) {
     }
 }
 
-void MemoryEd::Command3_Click() {
+void MemoryEd::Command3_Click()
+{
     const std::string fileName = ChooseExportFile("MEM Files (*.mem)|*.mem");
     if (!fileName.empty()) Export(fileName, MemoryLayout(Memory(), MatchWords, WontSayData));
 }
 
-void MemoryEd::Command4_Click() {
+void MemoryEd::Command4_Click()
+{
     const std::string fileName = ChooseExportFile("QAS Files (*.qas)|*.qas");
     if (!fileName.empty()) Export(fileName, QandAFile());
 }
 
-std::string MemoryEd::ChooseExportFile(std::string_view filter) {
+std::string MemoryEd::ChooseExportFile(std::string_view filter)
+{
     // The chosen name goes into the program folder, whatever folder was shown.
     cdl->Show(DialogForm::Save, filter);
     if (cdl->FileName().empty()) return {};
     return GetProgramFolder() + cdl->FileTitle();
 }
 
-void MemoryEd::Export(const std::string &fileName, std::string_view text) {
+void MemoryEd::Export(const std::string &fileName, std::string_view text)
+{
     // Plain text, without the substitution.
     const FileStatus status = WriteWholeFile(fileName, text);
     if (!status) ShowWriteFailure(m_window, fileName, status.reason);

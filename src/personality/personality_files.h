@@ -25,6 +25,12 @@ inline constexpr std::string_view kQuestionAnswerFileExtension = ".qas";
 std::string MemoryLayout(std::string_view memory, std::string_view matchWords,
                          std::string_view wontSayData);
 
+// The memory file's text: MemoryLayout encoded with the line-break entry, built
+// in one pass. `clean` becomes false when one of the three texts holds a code
+// byte.
+std::string EncodeMemoryLayout(std::string_view memory, std::string_view matchWords,
+                               std::string_view wontSayData, bool &clean);
+
 // Cuts the first section whose header stands in `memory` followed directly by
 // CR LF: `body` becomes the lines after the header up to and including the CR
 // LF before the next blank line (or the rest of the text when no blank line

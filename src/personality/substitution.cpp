@@ -17,7 +17,8 @@ struct SubstitutionMaps {
 
 constexpr std::size_t Index(char c) { return static_cast<unsigned char>(c); }
 
-constexpr SubstitutionMaps MakeMaps() {
+constexpr SubstitutionMaps MakeMaps()
+{
     SubstitutionMaps maps;
     for (std::size_t b = 0; b < 256; ++b) {
         maps.encode[b] = static_cast<char>(b);
@@ -38,28 +39,44 @@ constexpr char kLineBreakCode = PersonalitySubstitution[kLineBreakEntry].code;
 
 }  // namespace
 
-std::string EncodePersonalityText(std::string_view text, LineBreakCode lineBreaks) {
-    std::string out(text.size(), '\0');
-    char *to = out.data();
+std::string EncodePersonalityText(std::string_view text, LineBreakCode lineBreaks)
+{
+    std::string out;
+    AppendEncodedPersonalityText(out, text, lineBreaks);
+    return out;
+}
+
+bool AppendEncodedPersonalityText(std::string &out, std::string_view text,
+                                  LineBreakCode lineBreaks)
+{
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char *to = out.data() + start;
     const char *from = text.data();
     const char *const end = from + text.size();
+    bool codeSeen = false;
     if (lineBreaks == LineBreakCode::Used) {
         while (from != end) {
             if (*from == '\r' && from + 1 != end && from[1] == '\n') {
                 *to++ = kLineBreakCode;
                 from += 2;
             } else {
+                codeSeen |= kMaps.isCode[Index(*from)];
                 *to++ = kMaps.encode[Index(*from++)];
             }
         }
         out.resize(static_cast<std::size_t>(to - out.data()));
     } else {
-        std::transform(from, end, to, [](char c) { return kMaps.encode[Index(c)]; });
+        for (; from != end; ++from) {
+            codeSeen |= kMaps.isCode[Index(*from)];
+            *to++ = kMaps.encode[Index(*from)];
+        }
     }
-    return out;
+    return !codeSeen;
 }
 
-std::string DecodePersonalityText(std::string_view text, LineBreakCode lineBreaks) {
+std::string DecodePersonalityText(std::string_view text, LineBreakCode lineBreaks)
+{
     if (lineBreaks == LineBreakCode::NotUsed) {
         std::string out(text.size(), '\0');
         std::transform(text.begin(), text.end(), out.begin(),
@@ -83,7 +100,8 @@ std::string DecodePersonalityText(std::string_view text, LineBreakCode lineBreak
 
 bool IsPersonalityCode(char c) { return kMaps.isCode[Index(c)]; }
 
-long FindPersonalityCode(std::string_view text) {
+long FindPersonalityCode(std::string_view text)
+{
     const auto it = std::find_if(text.begin(), text.end(), IsPersonalityCode);
     return it == text.end() ? 0 : static_cast<long>(it - text.begin()) + 1;
 }

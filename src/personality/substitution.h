@@ -56,6 +56,10 @@ inline constexpr std::size_t kLineBreakEntry = 13;
 enum class LineBreakCode { Used, NotUsed };
 
 std::string EncodePersonalityText(std::string_view text, LineBreakCode lineBreaks);
+// Appends the encoding of `text` to `out`. Returns false when `text` holds a
+// code byte (which is appended as it stands).
+bool AppendEncodedPersonalityText(std::string &out, std::string_view text,
+                                  LineBreakCode lineBreaks);
 std::string DecodePersonalityText(std::string_view text, LineBreakCode lineBreaks);
 
 // True for the 14 code bytes of the table.

@@ -16,6 +16,7 @@
 
 #include "personality/personality_files.h"
 #include "personality/substitution.h"
+#include "personality/text_area_reading.h"
 #include "services/entry_line.h"
 #include "services/file_dialog.h"
 #include "services/files.h"
@@ -31,42 +32,69 @@ namespace {
 
 const std::string kCrLf = "\r\n";
 
-std::string Repeat(const std::string &s, int n) {
+std::string Repeat(const std::string &s, int n)
+{
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
     return out;
 }
 
 std::string MemoryFileBytes(const std::string &general, const std::string &matchWords,
-                            const std::string &wontSay) {
+                            const std::string &wontSay)
+{
     return EncodePersonalityText(MemoryLayout(general, matchWords, wontSay), LineBreakCode::Used) +
            kCrLf;
 }
 
-std::string QuestionFileBytes(const std::string &questions) {
+std::string QuestionFileBytes(const std::string &questions)
+{
     return EncodePersonalityText(questions, LineBreakCode::NotUsed) + kCrLf;
+}
+
+TEST(ReadTextAreaInto, GivesWhatTheAreaReadsInAnySlices)
+{
+    QWidget window;
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    const QString contents[] = {
+        QString(),
+        QString::fromLatin1(test::AllBytes().data(), 256),
+        QStringLiteral("a\r\nb\rc\nd") + QChar(QChar::LineSeparator) + QStringLiteral("e\r\n"),
+        QStringLiteral("\u20ac and \U0001F600 outside the code page\n\n"),
+    };
+    for (const QString &content : contents) {
+        area.setPlainText(content);
+        for (int slice : {1, 2, 3, 7, 1 << 20}) {
+            std::string out = "previous text, longer than some of the contents";
+            ReadTextAreaInto(area, out, slice);
+            EXPECT_EQ(out, area.Text()) << "slice " << slice << ", " << content.size();
+        }
+    }
 }
 
 // The editor as the user reaches it: through the main window's button.
 class MemoryEdWindow : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         SetMessageSinkForTesting([this](const QString &text, const QString &title) {
             messages.push_back({text, title});
         });
         main.show();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetMessageSinkForTesting(nullptr);
         if (main.MemoryEditor() && Window()) CloseEditor();
     }
 
-    void OpenEditor() {
+    void OpenEditor()
+    {
         QTest::mouseClick(main.findChild<QPushButton *>(QStringLiteral("Command2")),
                           Qt::LeftButton);
         ASSERT_NE(Window(), nullptr);
     }
-    void CloseEditor() {
+    void CloseEditor()
+    {
         Window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(Window(), nullptr);
@@ -75,7 +103,8 @@ protected:
     MemoryEd &Editor() { return *main.MemoryEditor(); }
     QWidget *Window() { return main.MemoryEditor()->Window(); }
     template <class T>
-    T *Control(const char *name) {
+    T *Control(const char *name)
+    {
         T *control = Window()->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(control, nullptr) << name;
         return control;
@@ -85,7 +114,8 @@ protected:
     QLabel *Marker() { return Control<QLabel>("Label3"); }
 
     void Click(const char *name) { QTest::mouseClick(Control<QWidget>(name), Qt::LeftButton); }
-    void Select(const QString &entry) {
+    void Select(const QString &entry)
+    {
         auto *list = Control<QListWidget>("List1");
         const auto found = list->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << entry.toStdString();
@@ -93,22 +123,26 @@ protected:
                           list->visualItemRect(found.first()).center());
         ASSERT_TRUE(found.first()->isSelected());
     }
-    void Load(const QString &entry) {
+    void Load(const QString &entry)
+    {
         Select(entry);
         Click("Command1");
     }
     // Types the line into the entry line and releases Enter.
-    void EnterLine(const QString &line, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    void EnterLine(const QString &line, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
         test::TypeText(Entry(), line);
         QTest::keyClick(Entry(), Qt::Key_Return, modifiers);
     }
-    QStringList Listed() {
+    QStringList Listed()
+    {
         QStringList entries;
         auto *list = Control<QListWidget>("List1");
         for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
         return entries;
     }
-    void WriteSam() {
+    void WriteSam()
+    {
         test::WriteBytes(folder.Path("Sam.mem"),
                          MemoryFileBytes("Hi\r\nthere", "cat\r\n", "dog\r\n"));
         test::WriteBytes(folder.Path("Sam.qas"), QuestionFileBytes("\r\n#Who?&Sam%"));
@@ -119,7 +153,8 @@ protected:
     std::vector<std::pair<QString, QString>> messages;
 };
 
-TEST_F(MemoryEdWindow, LayoutColoursFontsAndFocusAtOpening) {
+TEST_F(MemoryEdWindow, LayoutColoursFontsAndFocusAtOpening)
+{
     OpenEditor();
     EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Personality Editor"));
     EXPECT_EQ(Window()->size(), QSize(555, 435));
@@ -202,7 +237,8 @@ TEST_F(MemoryEdWindow, LayoutColoursFontsAndFocusAtOpening) {
                                   "RichTextBox1", "Check1"}));
 }
 
-TEST_F(MemoryEdWindow, ListsTheMemoryFilesWithTheirLastFourCharactersCut) {
+TEST_F(MemoryEdWindow, ListsTheMemoryFilesWithTheirLastFourCharactersCut)
+{
     for (const char *name : {"Sam.mem", "Sam.qas", "Joe.MEM", "readme.txt", "notes.mem.bak",
                              ".mem", "old.memo", "Annmem"})
         test::WriteBytes(folder.Path(name), "");
@@ -217,7 +253,8 @@ TEST_F(MemoryEdWindow, ListsTheMemoryFilesWithTheirLastFourCharactersCut) {
     EXPECT_EQ(sorted, QStringList({"", "Joe", "Sam", "notes.mem", "old."}));
 }
 
-TEST_F(MemoryEdWindow, LoadShowsTheGeneralTextAndSaveWritesThePair) {
+TEST_F(MemoryEdWindow, LoadShowsTheGeneralTextAndSaveWritesThePair)
+{
     WriteSam();
     OpenEditor();
     Load(QStringLiteral("Sam"));
@@ -242,7 +279,8 @@ TEST_F(MemoryEdWindow, LoadShowsTheGeneralTextAndSaveWritesThePair) {
     EXPECT_EQ(Editor().Memory(), "Hi\r\nthere" + Repeat(kCrLf, 7));  // a save changes nothing
 }
 
-TEST_F(MemoryEdWindow, WorkedExampleOfQuestionsAndAnswers) {
+TEST_F(MemoryEdWindow, WorkedExampleOfQuestionsAndAnswers)
+{
     OpenEditor();
     Click("Check1");
     ASSERT_TRUE(Control<QCheckBox>("Check1")->isChecked());
@@ -281,7 +319,8 @@ TEST_F(MemoryEdWindow, WorkedExampleOfQuestionsAndAnswers) {
     EXPECT_EQ(Editor().Memory(), "");
 }
 
-TEST_F(MemoryEdWindow, GeneralLinesWithAndWithoutSwapAndModifiers) {
+TEST_F(MemoryEdWindow, GeneralLinesWithAndWithoutSwapAndModifiers)
+{
     OpenEditor();
     const struct {
         const char *typed;
@@ -314,7 +353,8 @@ TEST_F(MemoryEdWindow, GeneralLinesWithAndWithoutSwapAndModifiers) {
     EXPECT_EQ(Editor().Memory(), expected + "tailmore\r\n\r\n");
 }
 
-TEST_F(MemoryEdWindow, SwitchesKeepEachModesTextAndRunOnlyWhenTheSelectionMoves) {
+TEST_F(MemoryEdWindow, SwitchesKeepEachModesTextAndRunOnlyWhenTheSelectionMoves)
+{
     OpenEditor();
     test::TypeText(Area(), QStringLiteral("general"));
     EXPECT_EQ(Editor().Memory(), "general");
@@ -352,7 +392,8 @@ TEST_F(MemoryEdWindow, SwitchesKeepEachModesTextAndRunOnlyWhenTheSelectionMoves)
     EXPECT_EQ(Entry()->Text(), "a");
 }
 
-TEST_F(MemoryEdWindow, KeptTextsEqualTheTextAreaWhateverItsLineBreaks) {
+TEST_F(MemoryEdWindow, KeptTextsEqualTheTextAreaWhateverItsLineBreaks)
+{
     // Lone CR and LF show as line breaks and read back as CR LF: the kept text
     // takes the area's text as an immediate copy would.
     test::WriteBytes(folder.Path("Odd.mem"), "a\nb\rc\r\r\nd");
@@ -366,7 +407,8 @@ TEST_F(MemoryEdWindow, KeptTextsEqualTheTextAreaWhateverItsLineBreaks) {
     EXPECT_EQ(Editor().Memory(), "a\r\nb\r\nc\r\n\r\nd");
 }
 
-TEST_F(MemoryEdWindow, ReopeningShowsTheKeptGeneralTextSoSaveWritesWhatIsShown) {
+TEST_F(MemoryEdWindow, ReopeningShowsTheKeptGeneralTextSoSaveWritesWhatIsShown)
+{
     WriteSam();
     OpenEditor();
     Load(QStringLiteral("Sam"));
@@ -405,7 +447,8 @@ TEST_F(MemoryEdWindow, ReopeningShowsTheKeptGeneralTextSoSaveWritesWhatIsShown) 
     EXPECT_EQ(Editor().QandAFile(), "\r\n#Who?&Sam%\r\n\r\n#Pending?&\r\nYes%");
 }
 
-TEST_F(MemoryEdWindow, SavingWithoutAPersonalityWritesNothing) {
+TEST_F(MemoryEdWindow, SavingWithoutAPersonalityWritesNothing)
+{
     WriteSam();
     OpenEditor();
     test::TypeText(Area(), QStringLiteral("text"));
@@ -431,7 +474,8 @@ TEST_F(MemoryEdWindow, SavingWithoutAPersonalityWritesNothing) {
               MemoryFileBytes("Hi\r\nthere", "cat\r\n", "dog\r\n"));
 }
 
-TEST_F(MemoryEdWindow, FailedLoadChangesNothingAndNamesTheFile) {
+TEST_F(MemoryEdWindow, FailedLoadChangesNothingAndNamesTheFile)
+{
     WriteSam();
     test::WriteBytes(folder.Path("Gone.mem"), "");
     test::WriteBytes(folder.Path("notes.mem.bak"), "");
@@ -473,7 +517,8 @@ TEST_F(MemoryEdWindow, FailedLoadChangesNothingAndNamesTheFile) {
     EXPECT_EQ(test::ReadBytes(folder.Path("Lone.qas")), kCrLf);
 }
 
-TEST_F(MemoryEdWindow, FailedSaveNamesTheFileAndKeepsTheOldPair) {
+TEST_F(MemoryEdWindow, FailedSaveNamesTheFileAndKeepsTheOldPair)
+{
     WriteSam();
     OpenEditor();
     Load(QStringLiteral("Sam"));
@@ -490,7 +535,8 @@ TEST_F(MemoryEdWindow, FailedSaveNamesTheFileAndKeepsTheOldPair) {
     EXPECT_EQ(test::ListFolder(folder.Folder()), "Sam.mem Sam.qas");
 }
 
-TEST_F(MemoryEdWindow, ACodeBytePastedIntoATextIsNamedAndNothingIsSaved) {
+TEST_F(MemoryEdWindow, ACodeBytePastedIntoATextIsNamedAndNothingIsSaved)
+{
     WriteSam();
     OpenEditor();
     Load(QStringLiteral("Sam"));
@@ -508,7 +554,8 @@ TEST_F(MemoryEdWindow, ACodeBytePastedIntoATextIsNamedAndNothingIsSaved) {
               MemoryFileBytes("Hi\r\nthere", "cat\r\n", "dog\r\n"));
 }
 
-TEST_F(MemoryEdWindow, ExportButtonsAreDisabledAndBoundToPlainExports) {
+TEST_F(MemoryEdWindow, ExportButtonsAreDisabledAndBoundToPlainExports)
+{
     WriteSam();
     OpenEditor();
     Load(QStringLiteral("Sam"));

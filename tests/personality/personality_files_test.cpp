@@ -16,7 +16,8 @@ using Result = PersonalitySaveOutcome::Result;
 
 const std::string kCrLf = "\r\n";
 
-std::string Repeat(const std::string &s, int n) {
+std::string Repeat(const std::string &s, int n)
+{
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
     return out;
@@ -25,14 +26,16 @@ std::string Repeat(const std::string &s, int n) {
 // Files may grow no larger than the given size while this lives.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
         getrlimit(RLIMIT_FSIZE, &m_saved);
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limited = m_saved;
         limited.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limited);
     }
-    ~FileSizeLimit() {
+    ~FileSizeLimit()
+    {
         setrlimit(RLIMIT_FSIZE, &m_saved);
         std::signal(SIGXFSZ, m_oldHandler);
     }
@@ -48,7 +51,8 @@ struct Loaded {
     std::string fileName, memory, questions, matchWords, wontSay;
 };
 
-Loaded Load(const test::ProgramFolderFixture &folder, const std::string &name) {
+Loaded Load(const test::ProgramFolderFixture &folder, const std::string &name)
+{
     PersonalityReadOutcome read = ReadPersonalityFiles(folder.Folder(), name);
     Loaded loaded{read.status,
                   read.fileName,
@@ -61,7 +65,8 @@ Loaded Load(const test::ProgramFolderFixture &folder, const std::string &name) {
     return loaded;
 }
 
-TEST(MemoryLayout, WorkedExampleCutsBackStepByStep) {
+TEST(MemoryLayout, WorkedExampleCutsBackStepByStep)
+{
     std::string memory = MemoryLayout("Hi", "cat\r\n", "dog\r\n") + kCrLf;  // as read back
     ASSERT_EQ(memory.size(), 53u);
     EXPECT_EQ(memory, "Hi" + Repeat(kCrLf, 2) + "* MatchWords:" + kCrLf + "cat" +
@@ -79,7 +84,33 @@ TEST(MemoryLayout, WorkedExampleCutsBackStepByStep) {
     EXPECT_EQ(memory.size(), 16u);
 }
 
-TEST(CutSection, CasesOfHeaderAndBody) {
+TEST(MemoryLayout, EncodedInOnePassLikeTheWholeLayout)
+{
+    const std::string code(1, PersonalitySubstitution[0].code);
+    const struct {
+        const char *name;
+        std::string memory, matchWords, wontSay;
+        bool clean;
+    } cases[] = {
+        {"plain", "Hi", "cat\r\n", "dog\r\n", true},
+        {"CR and LF at every joint", "a\r", "\nb\r", "\n", true},
+        {"empty texts", "", "", "", true},
+        {"code in the general text", "a" + code, "", "", false},
+        {"code in the match words", "", code, "", false},
+        {"code in the wont say data", "", "", "\r\n" + code, false},
+    };
+    for (const auto &c : cases) {
+        bool clean = !c.clean;
+        EXPECT_EQ(EncodeMemoryLayout(c.memory, c.matchWords, c.wontSay, clean),
+                  EncodePersonalityText(MemoryLayout(c.memory, c.matchWords, c.wontSay),
+                                        LineBreakCode::Used))
+            << c.name;
+        EXPECT_EQ(clean, c.clean) << c.name;
+    }
+}
+
+TEST(CutSection, CasesOfHeaderAndBody)
+{
     const struct {
         const char *name;
         std::string memory, body, memoryAfter;
@@ -105,7 +136,8 @@ TEST(CutSection, CasesOfHeaderAndBody) {
     }
 }
 
-TEST(PersonalityFiles, SaveWritesTheEncodedPairAndLoadGivesItBack) {
+TEST(PersonalityFiles, SaveWritesTheEncodedPairAndLoadGivesItBack)
+{
     test::ProgramFolderFixture folder;
     std::string general;
     for (char c : test::AllBytes())
@@ -145,7 +177,8 @@ TEST(PersonalityFiles, SaveWritesTheEncodedPairAndLoadGivesItBack) {
     EXPECT_EQ(loaded.questions, questions + Repeat(kCrLf, 2));
 }
 
-TEST(PersonalityFiles, LoadCases) {
+TEST(PersonalityFiles, LoadCases)
+{
     const std::string memoryBytes =
         EncodePersonalityText(MemoryLayout("Hi", "", "w\r\n"), LineBreakCode::Used) + kCrLf;
     const struct {
@@ -194,7 +227,8 @@ TEST(PersonalityFiles, LoadCases) {
     }
 }
 
-TEST(PersonalityFiles, SaveRefusesAnEmptyNameAndWritesNothing) {
+TEST(PersonalityFiles, SaveRefusesAnEmptyNameAndWritesNothing)
+{
     test::ProgramFolderFixture folder;
     const PersonalitySaveOutcome outcome =
         SavePersonalityFiles(folder.Folder(), "", {"general", "q", "", ""});
@@ -202,7 +236,8 @@ TEST(PersonalityFiles, SaveRefusesAnEmptyNameAndWritesNothing) {
     EXPECT_EQ(test::ListFolder(folder.Folder()), "");
 }
 
-TEST(PersonalityFiles, SaveRefusesACodeByteAndNamesWhereItStands) {
+TEST(PersonalityFiles, SaveRefusesACodeByteAndNamesWhereItStands)
+{
     const std::string code(1, PersonalitySubstitution[3].code);
     const std::string lineCode(1, PersonalitySubstitution[kLineBreakEntry].code);
     const struct {
@@ -237,7 +272,8 @@ TEST(PersonalityFiles, SaveRefusesACodeByteAndNamesWhereItStands) {
     }
 }
 
-TEST(PersonalityFiles, FailedSaveKeepsTheOldPairWholeAndNamesTheFile) {
+TEST(PersonalityFiles, FailedSaveKeepsTheOldPairWholeAndNamesTheFile)
+{
     const std::string big(100000, 'y');
     const struct {
         const char *name;
@@ -281,7 +317,8 @@ TEST(PersonalityFiles, FailedSaveKeepsTheOldPairWholeAndNamesTheFile) {
     }
 }
 
-TEST(PersonalityFiles, SaveIntoAPathUnderARegularFileFails) {
+TEST(PersonalityFiles, SaveIntoAPathUnderARegularFileFails)
+{
     test::ProgramFolderFixture folder;
     test::WriteBytes(folder.Path("plain"), "x");
     const PersonalitySaveOutcome outcome =

@@ -15,7 +15,8 @@ namespace {
 
 // The substitution as a chain of replacements over the whole text, one entry
 // after the other in table order: what the single pass must equal.
-std::string EncodeByReplacements(std::string text, LineBreakCode lineBreaks) {
+std::string EncodeByReplacements(std::string text, LineBreakCode lineBreaks)
+{
     for (std::size_t i = 0; i < kLineBreakEntry; ++i) {
         const auto &e = PersonalitySubstitution[i];
         text = ReplaceAll(text, e.plain, std::string(1, e.code), CompareMode::CaseSensitive);
@@ -27,7 +28,8 @@ std::string EncodeByReplacements(std::string text, LineBreakCode lineBreaks) {
     return text;
 }
 
-std::string DecodeByReplacements(std::string text, LineBreakCode lineBreaks) {
+std::string DecodeByReplacements(std::string text, LineBreakCode lineBreaks)
+{
     for (std::size_t i = 0; i < kLineBreakEntry; ++i) {
         const auto &e = PersonalitySubstitution[i];
         text = ReplaceAll(text, std::string(1, e.code), e.plain, CompareMode::CaseSensitive);
@@ -39,14 +41,16 @@ std::string DecodeByReplacements(std::string text, LineBreakCode lineBreaks) {
     return text;
 }
 
-std::string NonCodeBytes() {
+std::string NonCodeBytes()
+{
     std::string bytes;
     for (char c : test::AllBytes())
         if (!IsPersonalityCode(c)) bytes += c;
     return bytes;
 }
 
-TEST(PersonalitySubstitution, TableKeepsItsFourRules) {
+TEST(PersonalitySubstitution, TableKeepsItsFourRules)
+{
     std::set<char> characters, codes;
     for (std::size_t i = 0; i < PersonalitySubstitution.size(); ++i) {
         const auto &e = PersonalitySubstitution[i];
@@ -75,7 +79,8 @@ TEST(PersonalitySubstitution, TableKeepsItsFourRules) {
     }
 }
 
-TEST(PersonalitySubstitution, EveryByteThatIsNoCodeComesBack) {
+TEST(PersonalitySubstitution, EveryByteThatIsNoCodeComesBack)
+{
     // Every non-code byte, then line breaks in every neighbourhood: pairs,
     // lone CR, lone LF, CR CR LF, LF CR, a CR at the very end.
     const std::string text =
@@ -93,7 +98,8 @@ TEST(PersonalitySubstitution, EveryByteThatIsNoCodeComesBack) {
     }
 }
 
-TEST(PersonalitySubstitution, OnePassEqualsTheReplacementsInTableOrder) {
+TEST(PersonalitySubstitution, OnePassEqualsTheReplacementsInTableOrder)
+{
     std::mt19937 random(4);
     std::uniform_int_distribution<int> byte(0, 255);
     std::vector<std::string> texts = {"", "\r\n", "the\r\nend\r\n", test::AllBytes(),
@@ -118,19 +124,27 @@ TEST(PersonalitySubstitution, OnePassEqualsTheReplacementsInTableOrder) {
     }
 }
 
-TEST(PersonalitySubstitution, PlainBytesDecodeAsThemselves) {
+TEST(PersonalitySubstitution, PlainBytesDecodeAsThemselves)
+{
     // A file stored without the substitution loads as its own text.
     const std::string plain = NonCodeBytes() + "\r\n";
     EXPECT_EQ(DecodePersonalityText(plain, LineBreakCode::Used), plain);
     EXPECT_EQ(DecodePersonalityText(plain, LineBreakCode::NotUsed), plain);
 }
 
-TEST(PersonalitySubstitution, FindsTheFirstCodeByte) {
+TEST(PersonalitySubstitution, FindsTheFirstCodeByte)
+{
     EXPECT_EQ(FindPersonalityCode(NonCodeBytes()), 0);
     EXPECT_EQ(FindPersonalityCode(""), 0);
     for (const auto &e : PersonalitySubstitution) {
         const std::string text = "ab\r\n" + std::string(1, e.code) + "c" + std::string(1, e.code);
         EXPECT_EQ(FindPersonalityCode(text), 5) << int(e.code);
+        for (const auto lineBreaks : {LineBreakCode::Used, LineBreakCode::NotUsed}) {
+            std::string out = "kept";
+            EXPECT_FALSE(AppendEncodedPersonalityText(out, text, lineBreaks)) << int(e.code);
+            EXPECT_EQ(out, "kept" + EncodePersonalityText(text, lineBreaks));
+            EXPECT_TRUE(AppendEncodedPersonalityText(out, NonCodeBytes(), lineBreaks));
+        }
     }
 }
 
