@@ -228,7 +228,9 @@ void MemoryEd::ShowSelectedText()
 
 bool MemoryEd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Close) {
+    // The type first: while the window is being destroyed it still sends
+    // events, and it is no longer an EditorWindow then.
+    if (event->type() == QEvent::Close && watched == m_window) {
         // The area goes with the window; the kept text stays.
         CatchUpWithTextArea();
         m_following = Kept::Nothing;
