@@ -43,14 +43,14 @@ bool ReadsBackUnchanged(std::string_view text)
 QString TextName(PersonalityText text)
 {
     switch (text) {
-        case PersonalityText::GeneralText:
-            return QStringLiteral("the general text");
-        case PersonalityText::QuestionsAndAnswers:
-            return QStringLiteral("the question/answer text");
-        case PersonalityText::MatchWords:
-            return QStringLiteral("the \"* MatchWords:\" section");
-        case PersonalityText::WontSayData:
-            return QStringLiteral("the \"* WontSay:\" section");
+    case PersonalityText::GeneralText:
+        return QStringLiteral("the general text");
+    case PersonalityText::QuestionsAndAnswers:
+        return QStringLiteral("the question/answer text");
+    case PersonalityText::MatchWords:
+        return QStringLiteral("the \"* MatchWords:\" section");
+    case PersonalityText::WontSayData:
+        return QStringLiteral("the \"* WontSay:\" section");
     }
     return {};
 }
@@ -358,30 +358,29 @@ void MemoryEd::ShowSaveOutcome(const PersonalitySaveOutcome &outcome)
 {
     using Result = PersonalitySaveOutcome::Result;
     switch (outcome.result) {
-        case Result::Saved:
-            ShowMessage(m_window, kSaved, kSaved);
-            break;
-        case Result::NoPersonality:
-            ShowWarning(m_window,
-                        QStringLiteral("No personality is loaded, so nothing was saved.\n"
-                                       "Select a personality in the list and press "
-                                       "\"Load Personality\" first."));
-            break;
-        case Result::UncarriedCharacter: {
-            const UncarriedCharacter &c = outcome.character;
-            ShowWarning(m_window,
-                        QStringLiteral("Nothing was saved: %1 holds the character with code %2 at "
-                                       "position %3 (line %4), which a personality file cannot "
-                                       "store.\nRemove it and save again.")
-                            .arg(TextName(c.text))
-                            .arg(c.code)
-                            .arg(c.position)
-                            .arg(c.line));
-            break;
-        }
-        case Result::WriteFailed:
-            ShowWriteFailure(m_window, outcome.fileName, outcome.reason);
-            break;
+    case Result::Saved:
+        ShowMessage(m_window, kSaved, kSaved);
+        break;
+    case Result::NoPersonality:
+        ShowWarning(m_window, QStringLiteral("No personality is loaded, so nothing was saved.\n"
+                                             "Select a personality in the list and press "
+                                             "\"Load Personality\" first."));
+        break;
+    case Result::UncarriedCharacter: {
+        const UncarriedCharacter &c = outcome.character;
+        ShowWarning(m_window,
+                    QStringLiteral("Nothing was saved: %1 holds the character with code %2 at "
+                                   "position %3 (line %4), which a personality file cannot "
+                                   "store.\nRemove it and save again.")
+                        .arg(TextName(c.text))
+                        .arg(c.code)
+                        .arg(c.position)
+                        .arg(c.line));
+        break;
+    }
+    case Result::WriteFailed:
+        ShowWriteFailure(m_window, outcome.fileName, outcome.reason);
+        break;
     }
 }
 
