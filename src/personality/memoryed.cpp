@@ -1,16 +1,414 @@
 #include "personality/memoryed.h"
 
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "personality/personality_files.h"
+#include "personality/text_area_reading.h"
+#include "personswap/qvmodule.h"
+#include "services/bytes.h"
+#include "services/entry_line.h"
+#include "services/file_dialog.h"
+#include "services/files.h"
+#include "services/look.h"
+#include "services/message.h"
+#include "services/text.h"
+#include "services/text_area.h"
+
 namespace qv {
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kSaved = "Personality Saved";
+constexpr int kFileNameRole = Qt::UserRole;
+
+// True when the text area gives this text back exactly as it was set: every
+// CR and LF stands in a CR LF pair (the area turns a lone one into a line
+// break, which then reads as CR LF).
+bool ReadsBackUnchanged(std::string_view text)
+{
+    std::size_t at = 0;
+    while ((at = text.find_first_of(kLineBreak, at)) != std::string_view::npos) {
+        if (text[at] == '\n' || at + 1 == text.size() || text[at + 1] != '\n') return false;
+        at += 2;
+    }
+    return true;
+}
+
+QString TextName(PersonalityText text)
+{
+    switch (text) {
+    case PersonalityText::GeneralText:
+        return QStringLiteral("the general text");
+    case PersonalityText::QuestionsAndAnswers:
+        return QStringLiteral("the question/answer text");
+    case PersonalityText::MatchWords:
+        return QStringLiteral("the \"* MatchWords:\" section");
+    case PersonalityText::WontSayData:
+        return QStringLiteral("the \"* WontSay:\" section");
+    }
+    return {};
+}
+
+}  // namespace
 
 MemoryEd::MemoryEd() = default;
 
-MemoryEd::~MemoryEd() { delete m_window.data(); }
+MemoryEd::~MemoryEd()
+{
+    if (RichTextBox1) RichTextBox1->disconnect(this);
+    delete m_window.data();
+}
 
 void MemoryEd::Open()
 {
-    m_window = new EditorWindow(QStringLiteral("MemoryEd"), QStringLiteral("Personality Editor"), {555, 435},
-                                QStringLiteral(":/memoryed.bmp"), OnClose::Discard);
+    m_window = new EditorWindow(QStringLiteral("MemoryEd"), QStringLiteral("Personality Editor"),
+                                {555, 435}, QStringLiteral(":/memoryed.bmp"), OnClose::Discard);
+    m_window->installEventFilter(this);
+    EditorWindow *const w = m_window;
+    constexpr auto kGraphical = ButtonStyle::Graphical;
+
+    Command1 = MakeButton(w, QStringLiteral("Command1"), QStringLiteral("Load Personality"),
+                          Twips(6210, 2880, 1455, 270), kGraphical);
+
+    List1 = new QListWidget(w);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(Twips(5895, 120, 2025, 2595));
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setSortingEnabled(false);
+    SetBackColour(List1, FieldPink);
+
+    Option1 = new QRadioButton(QStringLiteral("General"), w);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option1->setGeometry(Twips(300, 390, 1005, 195));
+    Option1->setChecked(true);
+    SetBackColour(Option1, ButtonPink);
+
+    Option2 = new QRadioButton(QStringLiteral("Question/Answer"), w);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Option2->setGeometry(Twips(1440, 390, 1830, 210));
+    SetBackColour(Option2, ButtonPink);
+
+    Command3 = MakeButton(w, QStringLiteral("Command3"), QStringLiteral("Save Mem As..."),
+                          Twips(6210, 3405, 1455, 270), kGraphical);
+    Command3->setEnabled(false);
+    Command4 = MakeButton(w, QStringLiteral("Command4"), QStringLiteral("Save Q/A As..."),
+                          Twips(6210, 3690, 1455, 270), kGraphical);
+    Command4->setEnabled(false);
+
+    Label3 = MakeLabel(w, QStringLiteral("Label3"), QStringLiteral("?"),
+                       Twips(5790, 5640, 240, 360), FieldPink, SansSerifFont(18));
+    Label3->setAlignment(Qt::AlignCenter);
+
+    Text2 = new EntryLine(w, QStringLiteral("Text2"));
+    Text2->setGeometry(Twips(195, 5640, 5460, 360));
+
+    Command5 = MakeButton(w, QStringLiteral("Command5"), QStringLiteral("Save Personality"),
+                          Twips(6210, 3150, 1455, 270), kGraphical);
+
+    RichTextBox1 = new TextArea(w, QStringLiteral("RichTextBox1"));
+    RichTextBox1->setGeometry(Twips(225, 1005, 5430, 4320));
+
+    Check1 = new QCheckBox(QStringLiteral("Use 2nd  Person (You,Your)"), w);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(Twips(210, 6135, 2835, 315));
+    SetBackColour(Check1, ButtonPink);
+
+    cdl = new FileDialog(w);
+
+    // The disabled buttons and the marker take no focus.
+    QWidget::setTabOrder(Command1, List1);
+    QWidget::setTabOrder(List1, Option1);
+    QWidget::setTabOrder(Option1, Option2);
+    QWidget::setTabOrder(Option2, Text2);
+    QWidget::setTabOrder(Text2, Command5);
+    QWidget::setTabOrder(Command5, RichTextBox1);
+    QWidget::setTabOrder(RichTextBox1, Check1);
+    Command1->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, &MemoryEd::Command1_Click);
+    connect(Command5, &QPushButton::clicked, this, &MemoryEd::Command5_Click);
+    connect(Command3, &QPushButton::clicked, this, &MemoryEd::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &MemoryEd::Command4_Click);
+    // An option reports only when it becomes the selected one.
+    connect(Option1, &QRadioButton::toggled, this, [this](bool selected) {
+        if (selected) Option1_Click();
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool selected) {
+        if (selected) Option2_Click();
+    });
+    connect(RichTextBox1, &TextArea::Changed, this, &MemoryEd::RichTextBox1_Change);
+    connect(Text2, &EntryLine::KeyReleased, this, &MemoryEd::Text2_KeyUp);
+
+    Form_Load();
     m_window->show();
+}
+
+// ---- The two kept texts and the text area --------------------------------
+//
+// At most one kept text follows the text area: the one of the selected mode,
+// once the area has changed or a key was released in the entry line. It is
+// taken from the area when it is read. A switch takes the area's text for the
+// mode it leaves before it replaces what the area shows, and the closing of the
+// window takes it before the area goes, so what is read always equals what a
+// copy at every change would have given.
+
+MemoryEd::Kept MemoryEd::SelectedMode() const
+{
+    return Option2 && Option2->isChecked() ? Kept::QandAFile : Kept::Memory;
+}
+
+std::string &MemoryEd::Stored(Kept value)
+{
+    return value == Kept::QandAFile ? m_qandAFile : m_memory;
+}
+
+void MemoryEd::CatchUpWithTextArea()
+{
+    if (m_following == Kept::Nothing || !m_lagging || !RichTextBox1) return;
+    ReadTextAreaInto(*RichTextBox1, Stored(m_following));
+    m_lagging = false;
+}
+
+void MemoryEd::FollowTextArea(Kept value)
+{
+    if (m_following == value) return;
+    CatchUpWithTextArea();
+    m_following = value;
+    m_lagging = true;
+}
+
+void MemoryEd::TakeTextAreaText(Kept value)
+{
+    FollowTextArea(value);
+    CatchUpWithTextArea();
+    m_following = Kept::Nothing;
+}
+
+void MemoryEd::SetKept(Kept value, std::string text)
+{
+    if (m_following == value) m_following = Kept::Nothing;
+    Stored(value) = std::move(text);
+}
+
+std::string &MemoryEd::EditMemory()
+{
+    if (m_following == Kept::Memory) {
+        CatchUpWithTextArea();
+        m_following = Kept::Nothing;
+    }
+    return m_memory;
+}
+
+const std::string &MemoryEd::Memory()
+{
+    if (m_following == Kept::Memory) CatchUpWithTextArea();
+    return m_memory;
+}
+
+const std::string &MemoryEd::QandAFile()
+{
+    if (m_following == Kept::QandAFile) CatchUpWithTextArea();
+    return m_qandAFile;
+}
+
+void MemoryEd::ShowSelectedText()
+{
+    const Kept mode = SelectedMode();
+    const std::string &text = mode == Kept::Memory ? Memory() : QandAFile();
+    RichTextBox1->SetText(text);  // the change handler makes `mode` follow the area
+    // The area shows the kept text itself, so nothing needs to be taken back.
+    if (m_following == mode && ReadsBackUnchanged(text)) m_lagging = false;
+}
+
+bool MemoryEd::eventFilter(QObject *watched, QEvent *event)
+{
+    // The type first: while the window is being destroyed it still sends
+    // events, and it is no longer an EditorWindow then.
+    if (event->type() == QEvent::Close && watched == m_window) {
+        // The area goes with the window; the kept text stays.
+        CatchUpWithTextArea();
+        m_following = Kept::Nothing;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- Handlers ---------------------------------------------------------------
+
+void MemoryEd::Form_Load()
+{
+    List1->clear();
+    const std::string folder = GetProgramFolder();
+    for (const std::string &fileName : ListFiles(folder, "*.mem*")) {
+        const std::string name = LeftPart(fileName, static_cast<long>(fileName.size()) - 4);
+        auto *item = new QListWidgetItem(FileNameToQString(name), List1);
+        // The base name exactly as the file system spells it.
+        item->setData(kFileNameRole, QByteArray::fromStdString(name));
+    }
+    Label3->hide();
+    // What the area shows is what "Save Personality" writes, also after the
+    // window was closed and opened again.
+    ShowSelectedText();
+}
+
+void MemoryEd::Option1_Click()
+{
+    TakeTextAreaText(Kept::QandAFile);
+    ShowSelectedText();
+    Label3->hide();
+}
+
+void MemoryEd::Option2_Click()
+{
+    quest = 0;
+    TakeTextAreaText(Kept::Memory);
+    ShowSelectedText();
+    Label3->setText(QStringLiteral("?"));
+    Label3->show();
+}
+
+void MemoryEd::RichTextBox1_Change()
+{
+    if (!RichTextBox1) return;
+    FollowTextArea(SelectedMode());
+    m_lagging = true;
+}
+
+void MemoryEd::Text2_KeyUp(int KeyCode)
+{
+    FollowTextArea(SelectedMode());
+    if (KeyCode != kEnterKeyCode) return;
+
+    InText = Text2->Text();
+    if (Option1->isChecked()) {
+        // A general line, followed by a blank line.
+        if (Check1->isChecked()) SwapPerson(InText);
+        AppendToTextArea(*RichTextBox1, InText + "\r\n\r\n");
+        FollowTextArea(Kept::Memory);
+        MoveCaretToEnd(*RichTextBox1);
+        Text2->SetText("");
+    } else if (quest == 1) {
+        // The answer, always as typed, closes the record.
+        AppendToTextArea(*RichTextBox1, InText + "%");
+        MoveCaretToEnd(*RichTextBox1);
+        quest = 0;
+        FollowTextArea(Kept::QandAFile);
+        Text2->SetText("");
+        Label3->setText(QStringLiteral("?"));
+    } else {
+        // A question opens a new record on a new line.
+        if (Check1->isChecked()) SwapPerson(InText);
+        AppendToTextArea(*RichTextBox1, "\r\n#" + InText + "&");
+        MoveCaretToEnd(*RichTextBox1);
+        quest = 1;
+        Text2->SetText("");
+        Label3->setText(QStringLiteral("!"));
+    }
+}
+
+void MemoryEd::Command1_Click()
+{
+    const QList<QListWidgetItem *> selected = List1->selectedItems();
+    const std::string name =
+        selected.isEmpty() ? std::string()
+                           : selected.first()->data(kFileNameRole).toByteArray().toStdString();
+    if (name.empty()) {
+        // Nothing to read: the editor holds no personality now.
+        CurrentPersonality.clear();
+        SetKept(Kept::Memory, {});
+        SetKept(Kept::QandAFile, {});
+        MatchWords.clear();
+        WontSayData.clear();
+        return;
+    }
+
+    // Both files are read before anything changes, so a failed load leaves the
+    // editor as it was.
+    PersonalityReadOutcome read = ReadPersonalityFiles(GetProgramFolder(), name);
+    if (!read.status) {
+        ShowReadFailure(m_window, read.fileName, read.status.reason);
+        return;
+    }
+    CurrentPersonality = name;
+    SetKept(Kept::Memory, std::move(read.memory));
+    SetKept(Kept::QandAFile, std::move(read.questionsAndAnswers));
+    MatchWords.clear();
+    WontSayData.clear();
+    GetStoredMatchWords();
+    GetWontSayData();
+    ShowSelectedText();
+}
+
+void MemoryEd::GetStoredMatchWords() { CutSection(EditMemory(), kMatchWordsHeader, MatchWords); }
+
+void MemoryEd::GetWontSayData() { CutSection(EditMemory(), kWontSayHeader, WontSayData); }
+
+void MemoryEd::Command5_Click()
+{
+    const PersonalityContent content{Memory(), QandAFile(), MatchWords, WontSayData};
+    ShowSaveOutcome(SavePersonalityFiles(GetProgramFolder(), CurrentPersonality, content));
+}
+
+void MemoryEd::ShowSaveOutcome(const PersonalitySaveOutcome &outcome)
+{
+    using Result = PersonalitySaveOutcome::Result;
+    switch (outcome.result) {
+    case Result::Saved:
+        ShowMessage(m_window, kSaved, kSaved);
+        break;
+    case Result::NoPersonality:
+        ShowWarning(m_window, QStringLiteral("No personality is loaded, so nothing was saved.\n"
+                                             "Select a personality in the list and press "
+                                             "\"Load Personality\" first."));
+        break;
+    case Result::UncarriedCharacter: {
+        const UncarriedCharacter &c = outcome.character;
+        ShowWarning(m_window,
+                    QStringLiteral("Nothing was saved: %1 holds the character with code %2 at "
+                                   "position %3 (line %4), which a personality file cannot "
+                                   "store.\nRemove it and save again.")
+                        .arg(TextName(c.text))
+                        .arg(c.code)
+                        .arg(c.position)
+                        .arg(c.line));
+        break;
+    }
+    case Result::WriteFailed:
+        ShowWriteFailure(m_window, outcome.fileName, outcome.reason);
+        break;
+    }
+}
+
+void MemoryEd::Command3_Click()
+{
+    const std::string fileName = ChooseExportFile("MEM Files (*.mem)|*.mem");
+    if (!fileName.empty()) Export(fileName, MemoryLayout(Memory(), MatchWords, WontSayData));
+}
+
+void MemoryEd::Command4_Click()
+{
+    const std::string fileName = ChooseExportFile("QAS Files (*.qas)|*.qas");
+    if (!fileName.empty()) Export(fileName, QandAFile());
+}
+
+std::string MemoryEd::ChooseExportFile(std::string_view filter)
+{
+    // The chosen name goes into the program folder, whatever folder was shown.
+    cdl->Show(DialogForm::Save, filter);
+    if (cdl->FileName().empty()) return {};
+    return GetProgramFolder() + cdl->FileTitle();
+}
+
+void MemoryEd::Export(const std::string &fileName, std::string_view text)
+{
+    // Plain text, without the substitution.
+    const FileStatus status = WriteWholeFile(fileName, text);
+    if (!status) ShowWriteFailure(m_window, fileName, status.reason);
 }
 
 }  // namespace qv

@@ -1,0 +1,177 @@
+#include "personality/personality_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "personality/substitution.h"
+#include "services/text.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kBlankLine = "\r\n\r\n";
+constexpr auto kExact = CompareMode::CaseSensitive;
+
+bool IsMissing(const std::string &name)
+{
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(name, ec);
+    return !exists && !ec;
+}
+
+bool FindCodeIn(std::string_view text, PersonalityText which, UncarriedCharacter &found)
+{
+    const long position = FindPersonalityCode(text);
+    if (position == 0) return false;
+    const std::string_view before = text.substr(0, static_cast<std::size_t>(position - 1));
+    found.text = which;
+    found.position = position;
+    found.line = 1 + static_cast<long>(std::count(before.begin(), before.end(), '\n'));
+    found.code = static_cast<unsigned char>(text[static_cast<std::size_t>(position - 1)]);
+    return true;
+}
+
+}  // namespace
+
+std::string MemoryLayout(std::string_view memory, std::string_view matchWords,
+                         std::string_view wontSayData)
+{
+    std::string layout;
+    layout.reserve(memory.size() + matchWords.size() + wontSayData.size() + 64);
+    layout.append(memory);
+    layout.append(kBlankLine);
+    layout.append(kMatchWordsHeader);
+    layout.append(kLineBreak);
+    layout.append(matchWords);
+    layout.append(kBlankLine);
+    layout.append(kWontSayHeader);
+    layout.append(kLineBreak);
+    layout.append(wontSayData);
+    layout.append(kBlankLine);
+    return layout;
+}
+
+std::string EncodeMemoryLayout(std::string_view memory, std::string_view matchWords,
+                               std::string_view wontSayData, bool &clean)
+{
+    // Encoding the parts one after the other gives the encoding of the whole
+    // layout: every joint has a separator on one side, and no separator begins
+    // with LF or ends with CR, so no CR LF pair spans a joint.
+    std::string separator1(kBlankLine), separator2(kBlankLine);
+    separator1.append(kMatchWordsHeader).append(kLineBreak);
+    separator2.append(kWontSayHeader).append(kLineBreak);
+    std::string out;
+    out.reserve(memory.size() + matchWords.size() + wontSayData.size() + 64);
+    constexpr auto kUsed = LineBreakCode::Used;
+    clean = AppendEncodedPersonalityText(out, memory, kUsed);
+    AppendEncodedPersonalityText(out, separator1, kUsed);
+    clean &= AppendEncodedPersonalityText(out, matchWords, kUsed);
+    AppendEncodedPersonalityText(out, separator2, kUsed);
+    clean &= AppendEncodedPersonalityText(out, wontSayData, kUsed);
+    AppendEncodedPersonalityText(out, kBlankLine, kUsed);
+    return out;
+}
+
+void CutSection(std::string &memory, std::string_view header, std::string &body)
+{
+    std::string headerLine(header);
+    headerLine.append(kLineBreak);
+    const long p = FindText(1, memory, headerLine, kExact);
+    if (p == 0) return;
+    const long s = p + static_cast<long>(header.size()) + 2;
+    const long b = FindText(p, memory, kBlankLine, kExact);
+    // In place: the text keeps its buffer.
+    const auto index = [](long position) { return static_cast<std::size_t>(position - 1); };
+    if (b != 0) {
+        body = Substring(memory, s, b + 2 - s);
+        memory.erase(index(p), static_cast<std::size_t>(b + 2 - p));
+    } else {
+        body = memory.substr(index(s));
+        memory.erase(index(p));
+    }
+}
+
+std::string PersonalityFileName(const std::string &folder, std::string_view name,
+                                std::string_view extension)
+{
+    std::string fileName = folder;
+    fileName.append(name);
+    fileName.append(extension);
+    return fileName;
+}
+
+PersonalityReadOutcome ReadPersonalityFiles(const std::string &folder, std::string_view name)
+{
+    PersonalityReadOutcome outcome;
+    const std::string memoryName = PersonalityFileName(folder, name, kMemoryFileExtension);
+    const std::string questionsName =
+        PersonalityFileName(folder, name, kQuestionAnswerFileExtension);
+
+    std::string memoryFile;
+    outcome.status = ReadWholeFile(memoryName, memoryFile);
+    if (!outcome.status) {
+        outcome.fileName = memoryName;
+        return outcome;
+    }
+    std::string questionsFile;
+    outcome.status = ReadWholeFile(questionsName, questionsFile);
+    if (!outcome.status) {
+        if (!IsMissing(questionsName)) {
+            outcome.fileName = questionsName;
+            return outcome;
+        }
+        // A personality without its question/answer file has no questions
+        // yet; the next save creates the file.
+        outcome.status = FileStatus::Success();
+        questionsFile.clear();
+    }
+    outcome.memory = DecodePersonalityText(memoryFile, LineBreakCode::Used);
+    memoryFile = std::string();
+    outcome.questionsAndAnswers = DecodePersonalityText(questionsFile, LineBreakCode::NotUsed);
+    return outcome;
+}
+
+bool FindUncarriedCharacter(const PersonalityContent &content, UncarriedCharacter &found)
+{
+    return FindCodeIn(content.memory, PersonalityText::GeneralText, found) ||
+           FindCodeIn(content.questionsAndAnswers, PersonalityText::QuestionsAndAnswers, found) ||
+           FindCodeIn(content.matchWords, PersonalityText::MatchWords, found) ||
+           FindCodeIn(content.wontSayData, PersonalityText::WontSayData, found);
+}
+
+PersonalitySaveOutcome SavePersonalityFiles(const std::string &folder, std::string_view name,
+                                            const PersonalityContent &content)
+{
+    using Result = PersonalitySaveOutcome::Result;
+    PersonalitySaveOutcome outcome;
+    if (name.empty()) {
+        outcome.result = Result::NoPersonality;
+        return outcome;
+    }
+    std::string questions;
+    questions.reserve(content.questionsAndAnswers.size());
+    bool clean = AppendEncodedPersonalityText(questions, content.questionsAndAnswers,
+                                              LineBreakCode::NotUsed);
+    bool memoryClean = true;
+    const std::string memory =
+        EncodeMemoryLayout(content.memory, content.matchWords, content.wontSayData, memoryClean);
+    if (!clean || !memoryClean) {
+        FindUncarriedCharacter(content, outcome.character);
+        outcome.result = Result::UncarriedCharacter;
+        return outcome;
+    }
+    const FileStatus status = WriteWholeFiles(
+        {{PersonalityFileName(folder, name, kQuestionAnswerFileExtension), questions},
+         {PersonalityFileName(folder, name, kMemoryFileExtension), memory}},
+        &outcome.fileName);
+    if (!status) {
+        outcome.result = Result::WriteFailed;
+        outcome.reason = status.reason;
+    }
+    return outcome;
+}
+
+}  // namespace qv

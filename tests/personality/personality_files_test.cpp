@@ -1,0 +1,332 @@
+#include "personality/personality_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+
+#include "personality/substitution.h"
+#include "test_support.h"
+
+namespace qv {
+namespace {
+
+using Result = PersonalitySaveOutcome::Result;
+
+const std::string kCrLf = "\r\n";
+
+std::string Repeat(const std::string &s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Files may grow no larger than the given size while this lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int);
+};
+
+// What a load leaves in the four kept texts.
+struct Loaded {
+    FileStatus status;
+    std::string fileName, memory, questions, matchWords, wontSay;
+};
+
+Loaded Load(const test::ProgramFolderFixture &folder, const std::string &name)
+{
+    PersonalityReadOutcome read = ReadPersonalityFiles(folder.Folder(), name);
+    Loaded loaded{read.status,
+                  read.fileName,
+                  std::move(read.memory),
+                  std::move(read.questionsAndAnswers),
+                  {},
+                  {}};
+    CutSection(loaded.memory, kMatchWordsHeader, loaded.matchWords);
+    CutSection(loaded.memory, kWontSayHeader, loaded.wontSay);
+    return loaded;
+}
+
+TEST(MemoryLayout, WorkedExampleCutsBackStepByStep)
+{
+    std::string memory = MemoryLayout("Hi", "cat\r\n", "dog\r\n") + kCrLf;  // as read back
+    ASSERT_EQ(memory.size(), 53u);
+    EXPECT_EQ(memory, "Hi" + Repeat(kCrLf, 2) + "* MatchWords:" + kCrLf + "cat" +
+                          Repeat(kCrLf, 3) + "* WontSay:" + kCrLf + "dog" + Repeat(kCrLf, 4));
+
+    std::string matchWords = "old", wontSay = "old";
+    CutSection(memory, kMatchWordsHeader, matchWords);
+    EXPECT_EQ(matchWords, "cat\r\n");
+    EXPECT_EQ(memory, "Hi" + Repeat(kCrLf, 4) + "* WontSay:" + kCrLf + "dog" + Repeat(kCrLf, 4));
+    EXPECT_EQ(memory.size(), 33u);
+
+    CutSection(memory, kWontSayHeader, wontSay);
+    EXPECT_EQ(wontSay, "dog\r\n");
+    EXPECT_EQ(memory, "Hi" + Repeat(kCrLf, 7));
+    EXPECT_EQ(memory.size(), 16u);
+}
+
+TEST(MemoryLayout, EncodedInOnePassLikeTheWholeLayout)
+{
+    const std::string code(1, PersonalitySubstitution[0].code);
+    const struct {
+        const char *name;
+        std::string memory, matchWords, wontSay;
+        bool clean;
+    } cases[] = {
+        {"plain", "Hi", "cat\r\n", "dog\r\n", true},
+        {"CR and LF at every joint", "a\r", "\nb\r", "\n", true},
+        {"empty texts", "", "", "", true},
+        {"code in the general text", "a" + code, "", "", false},
+        {"code in the match words", "", code, "", false},
+        {"code in the wont say data", "", "", "\r\n" + code, false},
+    };
+    for (const auto &c : cases) {
+        bool clean = !c.clean;
+        EXPECT_EQ(EncodeMemoryLayout(c.memory, c.matchWords, c.wontSay, clean),
+                  EncodePersonalityText(MemoryLayout(c.memory, c.matchWords, c.wontSay),
+                                        LineBreakCode::Used))
+            << c.name;
+        EXPECT_EQ(clean, c.clean) << c.name;
+    }
+}
+
+TEST(CutSection, CasesOfHeaderAndBody)
+{
+    const struct {
+        const char *name;
+        std::string memory, body, memoryAfter;
+        bool cut;
+    } cases[] = {
+        {"no header", "just text\r\n", "", "just text\r\n", false},
+        {"header without line end", "a\r\n* MatchWords:", "", "a\r\n* MatchWords:", false},
+        {"blank before line end", "* MatchWords: \r\nx\r\n", "", "* MatchWords: \r\nx\r\n", false},
+        {"other letter case", "* matchwords:\r\nx\r\n", "", "* matchwords:\r\nx\r\n", false},
+        {"empty body", "a\r\n* MatchWords:\r\n\r\nb", "", "a\r\n\r\nb", true},
+        {"no blank line after it", "a\r\n* MatchWords:\r\nx\r\ny", "x\r\ny", "a\r\n", true},
+        {"header at the start", "* MatchWords:\r\nx\r\n\r\nrest", "x\r\n", "\r\nrest", true},
+        {"blank line ends the text", "a* MatchWords:\r\nx\r\n\r\n", "x\r\n", "a\r\n", true},
+        {"first occurrence counts", "* MatchWords:\r\n\r\nline\r\n\r\n* MatchWords:\r\nx\r\n\r\n",
+         "", "\r\nline\r\n\r\n* MatchWords:\r\nx\r\n\r\n", true},
+    };
+    for (const auto &c : cases) {
+        std::string memory = c.memory;
+        std::string body = "before";
+        CutSection(memory, kMatchWordsHeader, body);
+        EXPECT_EQ(memory, c.memoryAfter) << c.name;
+        EXPECT_EQ(body, c.cut ? c.body : "before") << c.name;
+    }
+}
+
+TEST(PersonalityFiles, SaveWritesTheEncodedPairAndLoadGivesItBack)
+{
+    test::ProgramFolderFixture folder;
+    std::string general;
+    for (char c : test::AllBytes())
+        if (!IsPersonalityCode(c) && c != '\r' && c != '\n') general += c;
+    general += "\r\nline two\r\n";
+    const std::string questions = "\r\n#What is my name?&Sam.%\r\n#Am I happy?&Yes%";
+    const PersonalityContent content{general, questions, "cat\r\n", "dog\r\n"};
+
+    const PersonalitySaveOutcome saved = SavePersonalityFiles(folder.Folder(), "Sam", content);
+    ASSERT_EQ(saved.result, Result::Saved) << saved.fileName << ": " << saved.reason;
+
+    const std::string memoryFile = test::ReadBytes(folder.Path("Sam.mem"));
+    EXPECT_EQ(memoryFile, EncodePersonalityText(MemoryLayout(general, "cat\r\n", "dog\r\n"),
+                                                LineBreakCode::Used) +
+                              kCrLf);
+    EXPECT_EQ(memoryFile.find(kCrLf), memoryFile.size() - 2) << "one CR LF, at the end";
+    const std::string questionFile = test::ReadBytes(folder.Path("Sam.qas"));
+    EXPECT_EQ(questionFile, EncodePersonalityText(questions, LineBreakCode::NotUsed) + kCrLf);
+    EXPECT_EQ(test::ListFolder(folder.Folder()), "Sam.mem Sam.qas");
+
+    // The round trip: the sections come back, the texts grow by their line breaks.
+    Loaded loaded = Load(folder, "Sam");
+    ASSERT_TRUE(loaded.status) << loaded.status.reason;
+    EXPECT_EQ(loaded.memory, general + Repeat(kCrLf, 7));
+    EXPECT_EQ(loaded.questions, questions + kCrLf);
+    EXPECT_EQ(loaded.matchWords, "cat\r\n");
+    EXPECT_EQ(loaded.wontSay, "dog\r\n");
+
+    // And each further save and load adds the same again.
+    ASSERT_EQ(
+        SavePersonalityFiles(folder.Folder(), "Sam",
+                             {loaded.memory, loaded.questions, loaded.matchWords, loaded.wontSay})
+            .result,
+        Result::Saved);
+    loaded = Load(folder, "Sam");
+    EXPECT_EQ(loaded.memory, general + Repeat(kCrLf, 14));
+    EXPECT_EQ(loaded.questions, questions + Repeat(kCrLf, 2));
+}
+
+TEST(PersonalityFiles, LoadCases)
+{
+    const std::string memoryBytes =
+        EncodePersonalityText(MemoryLayout("Hi", "", "w\r\n"), LineBreakCode::Used) + kCrLf;
+    const struct {
+        const char *name;
+        bool memoryIsFolder;
+        const char *memory;     // nullptr: no file
+        const char *questions;  // nullptr: no file
+        bool questionsIsFolder;
+        bool ok;
+        const char *failedFile;
+        std::string general, questionText, wontSay;
+    } cases[] = {
+        {"both files", false, "M", "Q", false, true, "", "Hi" + Repeat(kCrLf, 7), "q\r\n",
+         "w\r\n"},
+        {"no question file", false, "M", nullptr, false, true, "", "Hi" + Repeat(kCrLf, 7), "",
+         "w\r\n"},
+        {"no memory file", false, nullptr, "Q", false, false, "Ann.mem", "", "", ""},
+        {"memory file is a folder", true, nullptr, "Q", false, false, "Ann.mem", "", "", ""},
+        {"question file is a folder", false, "M", nullptr, true, false, "Ann.qas", "", "", ""},
+        {"empty files", false, "", "", false, true, "", "", "", ""},
+        {"plain files without the substitution", false, "plain\r\n* WontSay:\r\nx\r\n", "#a&b%",
+         false, true, "", "plain\r\n", "#a&b%", "x\r\n"},
+    };
+    for (const auto &c : cases) {
+        test::ProgramFolderFixture folder;
+        if (c.memoryIsFolder) test::MakeFolder(folder.Path("Ann.mem"));
+        if (c.memory)
+            test::WriteBytes(folder.Path("Ann.mem"),
+                             std::string(c.memory) == "M" ? memoryBytes : c.memory);
+        if (c.questionsIsFolder) test::MakeFolder(folder.Path("Ann.qas"));
+        if (c.questions)
+            test::WriteBytes(folder.Path("Ann.qas"),
+                             std::string(c.questions) == "Q"
+                                 ? EncodePersonalityText("q", LineBreakCode::NotUsed) + kCrLf
+                                 : c.questions);
+        const Loaded loaded = Load(folder, "Ann");
+        EXPECT_EQ(loaded.status.ok, c.ok) << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(loaded.fileName, folder.Path(c.failedFile)) << c.name;
+            EXPECT_FALSE(loaded.status.reason.empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(loaded.memory, c.general) << c.name;
+        EXPECT_EQ(loaded.questions, c.questionText) << c.name;
+        EXPECT_EQ(loaded.wontSay, c.wontSay) << c.name;
+    }
+}
+
+TEST(PersonalityFiles, SaveRefusesAnEmptyNameAndWritesNothing)
+{
+    test::ProgramFolderFixture folder;
+    const PersonalitySaveOutcome outcome =
+        SavePersonalityFiles(folder.Folder(), "", {"general", "q", "", ""});
+    EXPECT_EQ(outcome.result, Result::NoPersonality);
+    EXPECT_EQ(test::ListFolder(folder.Folder()), "");
+}
+
+TEST(PersonalityFiles, SaveRefusesACodeByteAndNamesWhereItStands)
+{
+    const std::string code(1, PersonalitySubstitution[3].code);
+    const std::string lineCode(1, PersonalitySubstitution[kLineBreakEntry].code);
+    const struct {
+        const char *name;
+        std::string general, questions, matchWords, wontSay;
+        PersonalityText text;
+        long position, line;
+        unsigned char byte;
+    } cases[] = {
+        {"general text", "ab\r\ncd\r\ne" + code, "", "", "", PersonalityText::GeneralText, 10, 3,
+         static_cast<unsigned char>(code[0])},
+        {"question text, line-break code", "ok", lineCode + "x", "", "",
+         PersonalityText::QuestionsAndAnswers, 1, 1, 0x12},
+        {"match words", "ok", "ok", "w" + code, "", PersonalityText::MatchWords, 2, 1,
+         static_cast<unsigned char>(code[0])},
+        {"wont say", "ok", "ok", "", "\r\n\r\n" + code, PersonalityText::WontSayData, 5, 3,
+         static_cast<unsigned char>(code[0])},
+    };
+    for (const auto &c : cases) {
+        test::ProgramFolderFixture folder;
+        test::WriteBytes(folder.Path("Sam.mem"), "old memory");
+        test::WriteBytes(folder.Path("Sam.qas"), "old questions");
+        const PersonalitySaveOutcome outcome = SavePersonalityFiles(
+            folder.Folder(), "Sam", {c.general, c.questions, c.matchWords, c.wontSay});
+        ASSERT_EQ(outcome.result, Result::UncarriedCharacter) << c.name;
+        EXPECT_EQ(outcome.character.text, c.text) << c.name;
+        EXPECT_EQ(outcome.character.position, c.position) << c.name;
+        EXPECT_EQ(outcome.character.line, c.line) << c.name;
+        EXPECT_EQ(outcome.character.code, c.byte) << c.name;
+        EXPECT_EQ(test::ReadBytes(folder.Path("Sam.mem")), "old memory") << c.name;
+        EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), "old questions") << c.name;
+    }
+}
+
+TEST(PersonalityFiles, FailedSaveKeepsTheOldPairWholeAndNamesTheFile)
+{
+    const std::string big(100000, 'y');
+    const struct {
+        const char *name;
+        std::string personality;
+        bool memoryIsFolder;
+        bool limitFileSize;
+        const char *failedFile;  // relative to the folder; nullptr: anything
+    } cases[] = {
+        {"folder in place of the memory file", "Sam", true, false, "Sam.mem"},
+        {"file size limit reached midway", "Sam", false, true, "Sam.mem"},
+        {"name the file system refuses", std::string(300, 'n'), false, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        test::ProgramFolderFixture folder;
+        if (c.memoryIsFolder)
+            test::MakeFolder(folder.Path(c.personality + ".mem"));
+        else
+            test::WriteBytes(folder.Path("Sam.mem"), "old memory");
+        test::WriteBytes(folder.Path("Sam.qas"), "old questions");
+        const std::string before = test::ListFolder(folder.Folder());
+
+        PersonalitySaveOutcome outcome;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.limitFileSize) limit = std::make_unique<FileSizeLimit>(4096);
+            outcome = SavePersonalityFiles(folder.Folder(), c.personality,
+                                           {big, "new questions", "", ""});
+        }
+        ASSERT_EQ(outcome.result, Result::WriteFailed) << c.name;
+        EXPECT_FALSE(outcome.reason.empty()) << c.name;
+        if (c.failedFile) {
+            EXPECT_EQ(outcome.fileName, folder.Path(c.failedFile)) << c.name;
+        } else {
+            EXPECT_EQ(outcome.fileName.rfind(folder.Folder(), 0), 0u) << c.name;
+        }
+        EXPECT_EQ(test::ListFolder(folder.Folder()), before) << c.name << ": no stray file";
+        EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), "old questions") << c.name;
+        if (!c.memoryIsFolder) {
+            EXPECT_EQ(test::ReadBytes(folder.Path("Sam.mem")), "old memory") << c.name;
+        }
+    }
+}
+
+TEST(PersonalityFiles, SaveIntoAPathUnderARegularFileFails)
+{
+    test::ProgramFolderFixture folder;
+    test::WriteBytes(folder.Path("plain"), "x");
+    const PersonalitySaveOutcome outcome =
+        SavePersonalityFiles(folder.Path("plain") + "/", "Sam", {"g", "q", "", ""});
+    EXPECT_EQ(outcome.result, Result::WriteFailed);
+    EXPECT_EQ(outcome.fileName, folder.Path("plain") + "/Sam.qas");
+    EXPECT_EQ(test::ReadBytes(folder.Path("plain")), "x");
+}
+
+}  // namespace
+}  // namespace qv
