@@ -8,7 +8,6 @@
 #include <QRadioButton>
 
 #include "personality/personality_files.h"
-#include "personality/text_area_reading.h"
 #include "personswap/qvmodule.h"
 #include "services/bytes.h"
 #include "services/entry_line.h"
@@ -171,7 +170,7 @@ std::string &MemoryEd::Stored(Kept value)
 void MemoryEd::CatchUpWithTextArea()
 {
     if (m_following == Kept::Nothing || !m_lagging || !RichTextBox1) return;
-    ReadTextAreaInto(*RichTextBox1, Stored(m_following));
+    RichTextBox1->ReadText(Stored(m_following));
     m_lagging = false;
 }
 

@@ -13,11 +13,8 @@ QString ToQString(std::string_view bytes)
 std::string ToBytes(QStringView text)
 {
     std::string bytes(static_cast<std::size_t>(text.size()), '\0');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        bytes[static_cast<std::size_t>(i)] =
-            unit <= 0xFF ? static_cast<char>(unit) : kUnmappableCharacter;
-    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes[static_cast<std::size_t>(i)] = ToByte(text[i].unicode());
     return bytes;
 }
 

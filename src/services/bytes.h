@@ -18,6 +18,11 @@ namespace qv {
 inline constexpr char kUnmappableCharacter = '?';
 
 QString ToQString(std::string_view bytes);
+// One UTF-16 unit as a byte.
+inline char ToByte(char16_t unit)
+{
+    return unit <= 0xFF ? static_cast<char>(unit) : kUnmappableCharacter;
+}
 std::string ToBytes(QStringView text);
 
 QString FileNameToQString(const std::string &name);

@@ -1,6 +1,7 @@
 #include "services/text_area.h"
 
-#include <QTextBlock>
+#include <algorithm>
+
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -12,7 +13,9 @@ namespace qv {
 TextArea::TextArea(QWidget *parent, const QString &objectName) : QPlainTextEdit(parent)
 {
     setObjectName(objectName);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Lines are not wrapped: with wrapping, every change of the widest line makes
+    // the widget measure all lines again, a stall on texts of many megabytes.
+    setLineWrapMode(QPlainTextEdit::NoWrap);
     SetBackColour(this, FieldPink);
     setAutoFillBackground(false);
     connect(this, &QPlainTextEdit::textChanged, this, &TextArea::Changed);
@@ -20,25 +23,39 @@ TextArea::TextArea(QWidget *parent, const QString &objectName) : QPlainTextEdit(
 
 std::string TextArea::Text() const
 {
-    // The document keeps its own block separators; raw text keeps every other
-    // character (toPlainText would turn a no-break space into a space).
-    const QString raw = document()->toRawText();
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(raw.size()) + 1024);
-    qsizetype runStart = 0;
-    const auto flushRun = [&](qsizetype end) {
-        bytes += ToBytes(QStringView(raw).mid(runStart, end - runStart));
-    };
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const char16_t unit = raw[i].unicode();
-        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == u'\n') {
-            flushRun(i);
-            bytes += "\r\n";
-            runStart = i + 1;
+    std::string text;
+    ReadText(text);
+    return text;
+}
+
+void TextArea::ReadText(std::string &out, int sliceLength) const
+{
+    QTextDocument *const doc = document();
+    const int length = doc->characterCount() - 1;  // the last block has no separator
+    // Each block separator becomes CR LF; a line separator inside a block adds
+    // one more byte, which the string grows for.
+    const std::size_t expected =
+        static_cast<std::size_t>(length) + static_cast<std::size_t>(doc->blockCount());
+    if (out.capacity() < expected) {
+        std::string fresh;
+        fresh.reserve(expected + expected / 8);
+        out.swap(fresh);
+    }
+    out.clear();
+
+    QTextCursor cursor(doc);
+    for (int from = 0; from < length; from += sliceLength) {
+        cursor.setPosition(from);
+        cursor.setPosition(std::min(from + sliceLength, length), QTextCursor::KeepAnchor);
+        const QString slice = cursor.selectedText();
+        for (const QChar c : slice) {
+            const char16_t unit = c.unicode();
+            if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == u'\n')
+                out += "\r\n";
+            else
+                out += ToByte(unit);
         }
     }
-    flushRun(raw.size());
-    return bytes;
 }
 
 void TextArea::SetText(std::string_view text)

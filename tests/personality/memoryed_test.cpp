@@ -16,7 +16,6 @@
 
 #include "personality/personality_files.h"
 #include "personality/substitution.h"
-#include "personality/text_area_reading.h"
 #include "services/entry_line.h"
 #include "services/file_dialog.h"
 #include "services/files.h"
@@ -49,26 +48,6 @@ std::string MemoryFileBytes(const std::string &general, const std::string &match
 std::string QuestionFileBytes(const std::string &questions)
 {
     return EncodePersonalityText(questions, LineBreakCode::NotUsed) + kCrLf;
-}
-
-TEST(ReadTextAreaInto, GivesWhatTheAreaReadsInAnySlices)
-{
-    QWidget window;
-    TextArea area(&window, QStringLiteral("RichTextBox1"));
-    const QString contents[] = {
-        QString(),
-        QString::fromLatin1(test::AllBytes().data(), 256),
-        QStringLiteral("a\r\nb\rc\nd") + QChar(QChar::LineSeparator) + QStringLiteral("e\r\n"),
-        QStringLiteral("\u20ac and \U0001F600 outside the code page\n\n"),
-    };
-    for (const QString &content : contents) {
-        area.setPlainText(content);
-        for (int slice : {1, 2, 3, 7, 1 << 20}) {
-            std::string out = "previous text, longer than some of the contents";
-            ReadTextAreaInto(area, out, slice);
-            EXPECT_EQ(out, area.Text()) << "slice " << slice << ", " << content.size();
-        }
-    }
 }
 
 // The editor as the user reaches it: through the main window's button.

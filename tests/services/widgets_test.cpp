@@ -75,6 +75,27 @@ TEST(TextArea, TypedCharactersAndEnterReadAsBytesAndCrLf)
     EXPECT_EQ(area.Text(), ToBytes(typed) + "\r\nx");
 }
 
+TEST(TextArea, ReadsTheSameInAnySlices)
+{
+    QWidget window;
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    const QString contents[] = {
+        QString(),
+        QString::fromLatin1(test::AllBytes().data(), 256),
+        QStringLiteral("a\r\nb\rc\nd") + QChar(QChar::LineSeparator) + QStringLiteral("e\r\n"),
+        QStringLiteral("\u20ac and \U0001F600 outside the code page\n\n"),
+    };
+    for (const QString &content : contents) {
+        area.setPlainText(content);
+        const std::string whole = area.Text();
+        for (int slice : {1, 2, 3, 7, 1 << 20}) {
+            std::string out = "previous text, longer than some of the contents";
+            area.ReadText(out, slice);
+            EXPECT_EQ(out, whole) << "slice " << slice << ", " << content.size();
+        }
+    }
+}
+
 TEST(TextArea, ReportsEveryChangeInsideTheOperation)
 {
     QWidget window;
