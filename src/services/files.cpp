@@ -14,10 +14,10 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "services/large_text.h"
 #include "services/text.h"
 
 namespace qv {
@@ -49,21 +49,6 @@ struct Descriptor {
         if (fd >= 0) ::close(fd);
     }
 };
-
-// Large texts are backed by huge pages where the system offers them: touching
-// tens of megabytes page by page costs more than reading them.
-void ReserveLarge(std::string &text, std::size_t size)
-{
-    text.reserve(size);
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kPage = 4096;
-    if (size >= (4u << 20)) {
-        const auto begin = (reinterpret_cast<std::uintptr_t>(text.data()) + kPage - 1) & ~(kPage - 1);
-        const auto end = (reinterpret_cast<std::uintptr_t>(text.data()) + size) & ~(kPage - 1);
-        if (end > begin) ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#endif
-}
 
 mode_t NewFileMode()
 {
@@ -170,7 +155,7 @@ FileStatus ReadWholeFile(const std::string &name, std::string &text)
     std::string content;
     std::size_t used = 0;
     if (S_ISREG(info.st_mode) && info.st_size > 0) {
-        ReserveLarge(content, static_cast<std::size_t>(info.st_size));
+        ReserveText(content, static_cast<std::size_t>(info.st_size));
         content.resize(static_cast<std::size_t>(info.st_size));
     }
     char more[65536];

@@ -1,5 +1,7 @@
 #include "services/text.h"
 
+#include "services/large_text.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -209,7 +211,7 @@ std::string ReplaceAll(std::string_view text, std::string_view find,
 {
     if (find.empty()) return std::string(text);
     std::string out;
-    out.reserve(text.size());
+    ReserveText(out, text.size());
     long from = 1;
     while (true) {
         const long at = FindText(from, text, find, mode);

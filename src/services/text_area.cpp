@@ -6,6 +6,7 @@
 #include <QTextDocument>
 
 #include "services/bytes.h"
+#include "services/large_text.h"
 #include "services/look.h"
 
 namespace qv {
@@ -38,7 +39,7 @@ void TextArea::ReadText(std::string &out, int sliceLength) const
         static_cast<std::size_t>(length) + static_cast<std::size_t>(doc->blockCount());
     if (out.capacity() < expected) {
         std::string fresh;
-        fresh.reserve(expected + expected / 8);
+        ReserveText(fresh, expected + expected / 8);
         out.swap(fresh);
     }
     out.clear();
