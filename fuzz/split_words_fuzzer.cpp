@@ -77,9 +77,9 @@ std::size_t Split(const std::string &text, WordList &list, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::size_t shortSize = size == 0 ? 2 : 2 + data[0] % 16;
-    const std::string text = size == 0 ? std::string()
-                                       : std::string(reinterpret_cast<const char *>(data) + 1,
-                                                     size - 1);
+    const std::string text = size == 0
+                                 ? std::string()
+                                 : std::string(reinterpret_cast<const char *>(data) + 1, size - 1);
     std::string withoutSpaces;
     for (char c : text)
         if (c != ' ') withoutSpaces += c;

@@ -31,8 +31,7 @@ namespace {
 void Expect(bool holds, const char *rule, std::string_view text)
 {
     if (holds) return;
-    std::fprintf(stderr, "SwapPerson broke a rule: %s\n  line of %zu bytes\n", rule,
-                 text.size());
+    std::fprintf(stderr, "SwapPerson broke a rule: %s\n  line of %zu bytes\n", rule, text.size());
     std::abort();
 }
 

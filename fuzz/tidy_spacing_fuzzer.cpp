@@ -25,8 +25,7 @@ namespace {
 void Expect(bool holds, const char *rule, std::string_view text)
 {
     if (holds) return;
-    std::fprintf(stderr, "TidySpacing broke a rule: %s\n  text of %zu bytes\n", rule,
-                 text.size());
+    std::fprintf(stderr, "TidySpacing broke a rule: %s\n  text of %zu bytes\n", rule, text.size());
     std::abort();
 }
 
@@ -100,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string tidy = text;
     qv::TidySpacing(tidy);
 
-    Expect(tidy.empty() || (tidy.front() != ' ' && tidy.back() != ' '),
-           "no space at either end", text);
+    Expect(tidy.empty() || (tidy.front() != ' ' && tidy.back() != ' '), "no space at either end",
+           text);
     for (std::size_t i = 0; i + 1 < tidy.size(); ++i) {
         if (tidy[i] != ' ') continue;
         Expect(tidy[i + 1] != ' ', "no two spaces in a row", text);
@@ -109,7 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     Expect(WithoutSpaces(tidy) == WithoutSpaces(text), "only spaces are taken away", text);
     Expect(tidy.size() <= text.size(), "the text never grows", text);
-    Expect(tidy == PlainQuotes(PlainSpaces(text)), "the result equals the plain rendering",
-           text);
+    Expect(tidy == PlainQuotes(PlainSpaces(text)), "the result equals the plain rendering", text);
     return 0;
 }
