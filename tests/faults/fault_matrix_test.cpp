@@ -52,6 +52,11 @@ enum class Operation {
     SaveKBase,         // "Save KBase...": the program folder and the title the user gives
     LocationsLoad,     // "Options.Cfg" read as the Locations window opens
     SaveSettings,      // "Options.Cfg" written by "Save Settings"
+    // TODO(personality editor, on its own branch): its rows, each with a line
+    // in kOperations and its steps in OpenAndFill, Capture and Act:
+    // LoadPersonality,  // "<name>.mem" and "<name>.qas" read by "Load Personality"
+    // SavePersonality,  // both written by "Save Personality": neither replaced
+    //                   // when one cannot be written
 };
 
 const char *FaultName(Fault fault)
@@ -86,6 +91,10 @@ constexpr OperationInfo kOperations[] = {
     {Operation::SaveKBase, "SaveKBase", true, true, true, "facts.kba"},
     {Operation::LocationsLoad, "LocationsLoad", false, false, true, "Options.Cfg"},
     {Operation::SaveSettings, "SaveSettings", true, false, true, "Options.Cfg"},
+    // TODO(personality editor): the program names both files of a personality
+    // from the name chosen in its list; both lie in the program folder.
+    // {Operation::LoadPersonality, "LoadPersonality", false, false, true, "Ann.mem"},
+    // {Operation::SavePersonality, "SavePersonality", true, false, true, "Ann.mem"},
 };
 
 constexpr Fault kReadFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
