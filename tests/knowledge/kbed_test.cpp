@@ -5,15 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "knowledge/kbed.h"
 #include "services/entry_line.h"
@@ -29,6 +26,7 @@ namespace qv {
 namespace {
 
 using namespace std::string_literals;
+using test::FileSizeLimit;
 using test::ListFolder;
 using test::ReadBytes;
 using test::WriteBytes;
@@ -42,29 +40,6 @@ std::string Facts(std::initializer_list<std::string> facts)
     for (const std::string &fact : facts) text += fact + "\r\n\r\n";
     return text;
 }
-
-// Lowers the file-size limit while it lives, with SIGXFSZ ignored, so a write
-// fails midway even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int);
-};
 
 struct Message {
     QString text;

@@ -2,6 +2,8 @@
 
 // Helpers shared by the tests: a temporary program folder and raw file access.
 
+#include <sys/resource.h>
+
 #include <string>
 #include <string_view>
 
@@ -34,5 +36,19 @@ std::string ListFolder(const std::string &path);
 
 // Every byte value from 0 to 255 once, in order.
 std::string AllBytes();
+
+// Lowers the file-size limit for the lifetime of the object, with SIGXFSZ
+// ignored, so that a write fails midway with EFBIG, even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int);
+};
 
 }  // namespace qv::test

@@ -1,0 +1,404 @@
+// Every load and save of the knowledge base editor and of the locations
+// editor, each against every fault of the file system that applies to it,
+// driven through the real windows: opened from the main window, buttons
+// clicked, file names given to the file dialog.
+//
+// For each pair: the user is told, in one message that names the file; no
+// byte of any file changes and nothing is added (no temporary file left); the
+// window keeps what it showed.
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "knowledge/kbed.h"
+#include "locations/locs.h"
+#include "services/bytes.h"
+#include "services/entry_line.h"
+#include "services/file_dialog.h"
+#include "services/files.h"
+#include "services/image_box.h"
+#include "services/message.h"
+#include "services/text_area.h"
+#include "shell/qvmain.h"
+#include "test_support.h"
+#include "widget_support.h"
+
+namespace qv {
+namespace {
+
+enum class Fault {
+    FolderInPlace,     // a folder stands where the file should be
+    UnderRegularFile,  // the file's folder is a regular file
+    NameRefused,       // a name of 300 characters, which the file system refuses
+    SizeLimitMidway,   // the file-size limit is reached while the file is written
+    Missing,           // the file to read is not there
+};
+
+enum class Operation {
+    LoadKBase,         // "Load KBase...": any file the user names
+    ReadFromTextFile,  // "Read From Text File": any file the user names
+    SaveKBase,         // "Save KBase...": the program folder and the title the user gives
+    LocationsLoad,     // "Options.Cfg" read as the Locations window opens
+    SaveSettings,      // "Options.Cfg" written by "Save Settings"
+    // TODO(personality editor, on its own branch): its rows, each with a line
+    // in kOperations and its steps in OpenAndFill, Capture and Act:
+    // LoadPersonality,  // "<name>.mem" and "<name>.qas" read by "Load Personality"
+    // SavePersonality,  // both written by "Save Personality": neither replaced
+    //                   // when one cannot be written
+};
+
+const char *FaultName(Fault fault)
+{
+    switch (fault) {
+    case Fault::FolderInPlace:
+        return "FolderInPlace";
+    case Fault::UnderRegularFile:
+        return "UnderRegularFile";
+    case Fault::NameRefused:
+        return "NameRefused";
+    case Fault::SizeLimitMidway:
+        return "SizeLimitMidway";
+    case Fault::Missing:
+        return "Missing";
+    }
+    return "?";
+}
+
+struct OperationInfo {
+    Operation operation;
+    const char *name;
+    bool writes;
+    bool userNamesFile;    // the name comes from the file dialog
+    bool inProgramFolder;  // the file lies in the program folder
+    const char *fileName;  // the name used when no fault changes it
+};
+
+constexpr OperationInfo kOperations[] = {
+    {Operation::LoadKBase, "LoadKBase", false, true, false, "facts.kba"},
+    {Operation::ReadFromTextFile, "ReadFromTextFile", false, true, false, "story.txt"},
+    {Operation::SaveKBase, "SaveKBase", true, true, true, "facts.kba"},
+    {Operation::LocationsLoad, "LocationsLoad", false, false, true, "Options.Cfg"},
+    {Operation::SaveSettings, "SaveSettings", true, false, true, "Options.Cfg"},
+    // TODO(personality editor): the program names both files of a personality
+    // from the name chosen in its list; both lie in the program folder.
+    // {Operation::LoadPersonality, "LoadPersonality", false, false, true, "Ann.mem"},
+    // {Operation::SavePersonality, "SavePersonality", true, false, true, "Ann.mem"},
+};
+
+constexpr Fault kReadFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
+                                 Fault::NameRefused, Fault::Missing};
+constexpr Fault kWriteFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
+                                  Fault::NameRefused, Fault::SizeLimitMidway};
+
+struct Case {
+    OperationInfo op;
+    Fault fault;
+};
+
+std::ostream &operator<<(std::ostream &out, const Case &c)
+{
+    return out << c.op.name << " / " << FaultName(c.fault);
+}
+
+// Every operation with every fault that can happen to it.
+std::vector<Case> AllCases()
+{
+    std::vector<Case> cases;
+    for (const OperationInfo &op : kOperations) {
+        if (op.writes)
+            for (Fault fault : kWriteFaults) cases.push_back({op, fault});
+        else
+            for (Fault fault : kReadFaults) cases.push_back({op, fault});
+    }
+    return cases;
+}
+
+// The Locations window reads a settings file that cannot be there (no such
+// file, or a folder or name under which no file can exist) as a missing one,
+// as in a fresh program folder, and says nothing: the rows stay empty, and
+// the next "Save Settings" tells when it cannot write. Every other pair tells.
+bool UserIsTold(const Case &c)
+{
+    return !(c.op.operation == Operation::LocationsLoad && c.fault != Fault::FolderInPlace);
+}
+
+// Where the operation meets its file under the fault.
+struct Place {
+    std::string target;         // the file the operation reads or writes
+    std::string programFolder;  // what GetProgramFolder gives during the operation
+};
+
+Place PlaceFor(const Case &c, const std::string &root)
+{
+    std::string folder = root;
+    std::string name = c.op.fileName;
+    const std::string longName(300, 'n');
+    if (c.fault == Fault::UnderRegularFile) folder = root + "plain/";
+    if (c.fault == Fault::NameRefused) {
+        if (c.op.userNamesFile)
+            name = longName;
+        else
+            folder = root + longName + "/";
+    }
+    return {folder + name, c.op.inProgramFolder ? folder : root};
+}
+
+// Every file and folder below `root`, with the bytes of each file.
+using Tree = std::map<std::string, std::string>;
+Tree Snapshot(const std::string &root)
+{
+    Tree tree;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).string();
+        tree[name] = entry.is_directory() ? "<folder>" : test::ReadBytes(entry.path().string());
+    }
+    return tree;
+}
+
+// What an editor window shows: the knowledge base editor's text area, entry
+// line and kept import; the Locations window's five texts and pictures.
+struct Shown {
+    std::string area;
+    std::string line;
+    std::string imported;
+    std::vector<QString> texts;
+    std::vector<QImage> pictures;
+    bool operator==(const Shown &) const = default;
+};
+
+std::string Describe(const Shown &shown)
+{
+    std::string text = "area \"" + shown.area + "\", line \"" + shown.line + "\", imported \"" +
+                       shown.imported + "\", rows";
+    for (std::size_t row = 0; row < shown.texts.size(); ++row)
+        text += " \"" + shown.texts[row].toStdString() + "\"" +
+                (shown.pictures[row].isNull() ? "" : "+picture");
+    return text;
+}
+
+const std::string kStartingSettings =
+    "[Vemi]\r\nVolume=3\r\n"
+    "Location1=red.bmp,On the beach,\r\n"
+    "Location2=,In the hall,\r\n"
+    "Location3=,,\r\nLocation4=,,\r\nLocation5=,,\r\n";
+const std::string kStartingKBase = "Old fact.\r\n\r\n\r\n";
+const std::string kImportedText =
+    "Cats purr. Dogs bark. Birds sing. Fish swim. Horses run. Owls hoot at night.";
+
+class FaultMatrix : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        SetMessageSinkForTesting([this](const QString &text, const QString &title) {
+            messages.push_back({text, title});
+        });
+        // The files a program folder holds before anything goes wrong.
+        test::WriteBytes(Root() + "facts.kba", kStartingKBase);
+        test::WriteBytes(Root() + "story.txt", "Some. Story.");
+        test::WriteBytes(Root() + "earlier.txt", kImportedText);
+        test::WriteBytes(Root() + "Options.Cfg", kStartingSettings);
+        test::MakeFolder(Root() + "Locations");
+        QImage red(30, 20, QImage::Format_RGB888);
+        red.fill(Qt::red);
+        ASSERT_TRUE(red.save(QString::fromStdString(Root() + "Locations/red.bmp"), "BMP"));
+        main.show();
+    }
+    void TearDown() override
+    {
+        SetMessageSinkForTesting({});
+        EXPECT_EQ(FileDialog::PendingTestAnswers(), 0u);
+        while (FileDialog::PendingTestAnswers() > 0) {  // never leak into the next test
+            FileDialog dialog(nullptr);
+            dialog.Show(DialogForm::Open, "All|*");
+        }
+    }
+
+    const std::string &Root() const { return folder.Folder(); }
+
+    void Press(QWidget *root, const char *button)
+    {
+        auto *b = root->findChild<QPushButton *>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void PressWithAnswer(QWidget *root, const char *button, const std::string &answer)
+    {
+        FileDialog::AnswerNextForTesting(answer);
+        Press(root, button);
+        EXPECT_EQ(FileDialog::PendingTestAnswers(), 0u) << button << " showed no dialog";
+    }
+
+    QWidget *KBEdWindow() { return main.KBEditor() ? main.KBEditor()->Window() : nullptr; }
+    QWidget *LocsWindow() { return main.LocsEditor() ? main.LocsEditor()->Window() : nullptr; }
+    bool IsKnowledgeBase(Operation op) const
+    {
+        return op == Operation::LoadKBase || op == Operation::ReadFromTextFile ||
+               op == Operation::SaveKBase;
+    }
+
+    // Opens the operation's editor from the main window and gives it something
+    // to show: facts imported and typed, a fact still in the entry line; the
+    // settings read, one row's text edited.
+    void OpenAndFill(Operation op)
+    {
+        if (IsKnowledgeBase(op)) {
+            Press(&main, "Command3");
+            ASSERT_NE(KBEdWindow(), nullptr);
+            PressWithAnswer(KBEdWindow(), "Command3", Root() + "earlier.txt");
+            auto *line = KBEdWindow()->findChild<EntryLine *>(QStringLiteral("Text2"));
+            ASSERT_NE(line, nullptr);
+            test::TypeText(line, QStringLiteral("Typed fact."));
+            QTest::keyClick(line, Qt::Key_Return);
+            test::TypeText(line, QStringLiteral("pending"));
+        } else {
+            Press(&main, "Command1");
+            ASSERT_NE(LocsWindow(), nullptr);
+            auto *text = LocsWindow()->findChild<QLineEdit *>(QStringLiteral("Text2"));
+            ASSERT_NE(text, nullptr);
+            text->selectAll();
+            test::TypeText(text, QStringLiteral("Edited hall"));
+        }
+    }
+
+    Shown Capture(Operation op)
+    {
+        Shown shown;
+        if (IsKnowledgeBase(op)) {
+            QWidget *window = KBEdWindow();
+            if (!window) return shown;
+            shown.area = window->findChild<TextArea *>(QStringLiteral("RichTextBox1"))->Text();
+            shown.line = window->findChild<EntryLine *>(QStringLiteral("Text2"))->Text();
+            shown.imported = main.KBEditor()->ImportedText();
+        } else {
+            QWidget *window = LocsWindow();
+            if (!window) return shown;
+            for (int row = 1; row <= kLocationRows; ++row) {
+                const QString n = QString::number(row);
+                shown.texts.push_back(
+                    window->findChild<QLineEdit *>(QStringLiteral("Text") + n)->text());
+                auto *image = window->findChild<ImageBox *>(QStringLiteral("Image") + n);
+                shown.pictures.push_back(image->HasPicture() ? image->pixmap().toImage()
+                                                             : QImage());
+            }
+        }
+        return shown;
+    }
+
+    // Puts the fault in place on the file system.
+    void PrepareFault(Fault fault, const Place &place)
+    {
+        switch (fault) {
+        case Fault::FolderInPlace:
+            std::filesystem::remove(place.target);
+            test::MakeFolder(place.target);
+            test::WriteBytes(place.target + "/inside", "kept");
+            break;
+        case Fault::UnderRegularFile:
+            test::WriteBytes(Root() + "plain", "a plain file");
+            break;
+        case Fault::Missing:
+            std::filesystem::remove(place.target);
+            break;
+        case Fault::NameRefused:      // nothing can be made under that name
+        case Fault::SizeLimitMidway:  // the old file stays where it is
+            break;
+        }
+    }
+
+    void Act(const Case &c, const Place &place)
+    {
+        switch (c.op.operation) {
+        case Operation::LoadKBase:
+            PressWithAnswer(KBEdWindow(), "Command1", place.target);
+            break;
+        case Operation::ReadFromTextFile:
+            PressWithAnswer(KBEdWindow(), "Command3", place.target);
+            break;
+        case Operation::SaveKBase:
+            PressWithAnswer(KBEdWindow(), "Command2", place.target);
+            break;
+        case Operation::LocationsLoad:
+            Press(&main, "Command1");
+            break;
+        case Operation::SaveSettings:
+            Press(LocsWindow(), "Command6");
+            break;
+        }
+    }
+
+    struct Message {
+        QString text;
+        QString title;
+    };
+
+    test::ProgramFolderFixture folder;
+    std::vector<Message> messages;
+    QVMain main;
+};
+
+TEST_P(FaultMatrix, UserToldNothingChangedWindowKept)
+{
+    const Case c = GetParam();
+    const Place place = PlaceFor(c, Root());
+    const Operation op = c.op.operation;
+
+    // The window as it stands before; the Locations window opens only as the
+    // operation itself, and then shows empty rows.
+    Shown expected;
+    if (op == Operation::LocationsLoad) {
+        expected.texts.assign(kLocationRows, QString());
+        expected.pictures.assign(kLocationRows, QImage());
+    } else {
+        OpenAndFill(op);
+        expected = Capture(op);
+        ASSERT_TRUE(messages.empty()) << messages[0].text.toStdString();
+    }
+
+    PrepareFault(c.fault, place);
+    SetProgramFolderForTesting(place.programFolder);
+    const Tree before = Snapshot(Root());
+    if (c.fault == Fault::SizeLimitMidway) {
+        test::FileSizeLimit limit(64);
+        Act(c, place);
+    } else {
+        Act(c, place);
+    }
+
+    if (UserIsTold(c)) {
+        ASSERT_EQ(messages.size(), 1u);
+        const QString &text = messages[0].text;
+        const QString named = FileNameToQString(place.target) + QStringLiteral(":\n");
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot ")) && text.contains(named))
+            << "the message does not name the file: " << text.toStdString();
+        EXPECT_GT(text.size() - text.indexOf(named), named.size() + 1) << "no reason given";
+        EXPECT_EQ(messages[0].title, IsKnowledgeBase(op) ? QStringLiteral("Knowledge Base Editor")
+                                                         : QStringLiteral("Locations"));
+    } else {
+        EXPECT_TRUE(messages.empty()) << messages[0].text.toStdString();
+    }
+    EXPECT_EQ(Snapshot(Root()), before) << "a file changed, or one was left behind";
+    const Shown shown = Capture(op);
+    EXPECT_TRUE(shown == expected) << "shown now: " << Describe(shown)
+                                   << "\nshown before: " << Describe(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLoadAndSave, FaultMatrix, testing::ValuesIn(AllCases()),
+                         [](const testing::TestParamInfo<Case> &info) {
+                             return std::string(info.param.op.name) + "_" +
+                                    FaultName(info.param.fault);
+                         });
+
+}  // namespace
+}  // namespace qv
