@@ -213,15 +213,3 @@ BENCHMARK(BM_LoadPersonality)->Arg(10)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_SavePersonality)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qv::ApplyCommonLook();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
