@@ -1,16 +1,19 @@
-// Every load and save of the knowledge base editor and of the locations
-// editor, each against every fault of the file system that applies to it,
-// driven through the real windows: opened from the main window, buttons
-// clicked, file names given to the file dialog.
+// Every load and save of the three editors, each against every fault of the
+// file system that applies to it, driven through the real windows: opened
+// from the main window, list entries and buttons clicked, file names given to
+// the file dialog.
 //
 // For each pair: the user is told, in one message that names the file; no
 // byte of any file changes and nothing is added (no temporary file left); the
 // window keeps what it showed.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,11 +22,15 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "knowledge/kbed.h"
 #include "locations/locs.h"
+#include "personality/memoryed.h"
+#include "personality/personality_files.h"
+#include "personality/substitution.h"
 #include "services/bytes.h"
 #include "services/entry_line.h"
 #include "services/file_dialog.h"
@@ -52,11 +59,9 @@ enum class Operation {
     SaveKBase,         // "Save KBase...": the program folder and the title the user gives
     LocationsLoad,     // "Options.Cfg" read as the Locations window opens
     SaveSettings,      // "Options.Cfg" written by "Save Settings"
-    // TODO(personality editor, on its own branch): its rows, each with a line
-    // in kOperations and its steps in OpenAndFill, Capture and Act:
-    // LoadPersonality,  // "<name>.mem" and "<name>.qas" read by "Load Personality"
-    // SavePersonality,  // both written by "Save Personality": neither replaced
-    //                   // when one cannot be written
+    LoadPersonality,   // "<name>.mem" and "<name>.qas" read by "Load Personality"
+    SavePersonality,   // both written by "Save Personality": neither replaced
+                       // when one cannot be written
 };
 
 const char *FaultName(Fault fault)
@@ -76,31 +81,51 @@ const char *FaultName(Fault fault)
     return "?";
 }
 
+constexpr Fault kReadFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
+                                 Fault::NameRefused, Fault::Missing};
+constexpr Fault kWriteFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
+                                  Fault::NameRefused, Fault::SizeLimitMidway};
+
+// The files of a personality are named from an entry of the editor's list,
+// which shows the ".mem" files the program folder held when the window
+// opened: the folder is the program's own and the names are ones the file
+// system took. What can go wrong is what happens to the files after the
+// listing: a file taken away, a folder put in a file's place, the file-size
+// limit reached while the pair is written (the small ".qas" is written whole
+// first, then the ".mem" stops midway). A missing ".qas" is no fault: it is a
+// personality without questions yet, and loads.
+constexpr Fault kMemoryLoadFaults[] = {Fault::FolderInPlace, Fault::Missing};
+constexpr Fault kQuestionLoadFaults[] = {Fault::FolderInPlace};
+constexpr Fault kMemorySaveFaults[] = {Fault::FolderInPlace, Fault::SizeLimitMidway};
+constexpr Fault kQuestionSaveFaults[] = {Fault::FolderInPlace};
+
 struct OperationInfo {
     Operation operation;
     const char *name;
     bool writes;
     bool userNamesFile;    // the name comes from the file dialog
     bool inProgramFolder;  // the file lies in the program folder
-    const char *fileName;  // the name used when no fault changes it
+    const char *fileName;  // the file the faults strike, when no fault changes its name
+    std::span<const Fault> faults;
 };
 
+// The personality's two files, "Ann.mem" and "Ann.qas", each have their rows.
 constexpr OperationInfo kOperations[] = {
-    {Operation::LoadKBase, "LoadKBase", false, true, false, "facts.kba"},
-    {Operation::ReadFromTextFile, "ReadFromTextFile", false, true, false, "story.txt"},
-    {Operation::SaveKBase, "SaveKBase", true, true, true, "facts.kba"},
-    {Operation::LocationsLoad, "LocationsLoad", false, false, true, "Options.Cfg"},
-    {Operation::SaveSettings, "SaveSettings", true, false, true, "Options.Cfg"},
-    // TODO(personality editor): the program names both files of a personality
-    // from the name chosen in its list; both lie in the program folder.
-    // {Operation::LoadPersonality, "LoadPersonality", false, false, true, "Ann.mem"},
-    // {Operation::SavePersonality, "SavePersonality", true, false, true, "Ann.mem"},
+    {Operation::LoadKBase, "LoadKBase", false, true, false, "facts.kba", kReadFaults},
+    {Operation::ReadFromTextFile, "ReadFromTextFile", false, true, false, "story.txt",
+     kReadFaults},
+    {Operation::SaveKBase, "SaveKBase", true, true, true, "facts.kba", kWriteFaults},
+    {Operation::LocationsLoad, "LocationsLoad", false, false, true, "Options.Cfg", kReadFaults},
+    {Operation::SaveSettings, "SaveSettings", true, false, true, "Options.Cfg", kWriteFaults},
+    {Operation::LoadPersonality, "LoadPersonalityMem", false, false, true, "Ann.mem",
+     kMemoryLoadFaults},
+    {Operation::LoadPersonality, "LoadPersonalityQas", false, false, true, "Ann.qas",
+     kQuestionLoadFaults},
+    {Operation::SavePersonality, "SavePersonalityMem", true, false, true, "Ann.mem",
+     kMemorySaveFaults},
+    {Operation::SavePersonality, "SavePersonalityQas", true, false, true, "Ann.qas",
+     kQuestionSaveFaults},
 };
-
-constexpr Fault kReadFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
-                                 Fault::NameRefused, Fault::Missing};
-constexpr Fault kWriteFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
-                                  Fault::NameRefused, Fault::SizeLimitMidway};
 
 struct Case {
     OperationInfo op;
@@ -116,12 +141,8 @@ std::ostream &operator<<(std::ostream &out, const Case &c)
 std::vector<Case> AllCases()
 {
     std::vector<Case> cases;
-    for (const OperationInfo &op : kOperations) {
-        if (op.writes)
-            for (Fault fault : kWriteFaults) cases.push_back({op, fault});
-        else
-            for (Fault fault : kReadFaults) cases.push_back({op, fault});
-    }
+    for (const OperationInfo &op : kOperations)
+        for (Fault fault : op.faults) cases.push_back({op, fault});
     return cases;
 }
 
@@ -168,13 +189,16 @@ Tree Snapshot(const std::string &root)
 }
 
 // What an editor window shows: the knowledge base editor's text area, entry
-// line and kept import; the Locations window's five texts and pictures.
+// line and kept import; the Locations window's five texts and pictures; the
+// personality editor's text area and entry line, and in `kept` its kept
+// texts, mode and list with its selection.
 struct Shown {
     std::string area;
     std::string line;
     std::string imported;
     std::vector<QString> texts;
     std::vector<QImage> pictures;
+    std::vector<std::string> kept;
     bool operator==(const Shown &) const = default;
 };
 
@@ -185,6 +209,8 @@ std::string Describe(const Shown &shown)
     for (std::size_t row = 0; row < shown.texts.size(); ++row)
         text += " \"" + shown.texts[row].toStdString() + "\"" +
                 (shown.pictures[row].isNull() ? "" : "+picture");
+    text += ", kept";
+    for (const std::string &value : shown.kept) text += " \"" + value + "\"";
     return text;
 }
 
@@ -196,6 +222,17 @@ const std::string kStartingSettings =
 const std::string kStartingKBase = "Old fact.\r\n\r\n\r\n";
 const std::string kImportedText =
     "Cats purr. Dogs bark. Birds sing. Fish swim. Horses run. Owls hoot at night.";
+// The personality "Ann" as the program writes it. Loaded and given one more
+// line, its memory file grows past the file-size limit of the test while its
+// question/answer file stays below it.
+std::string StartingMemoryFile()
+{
+    bool clean = false;
+    return EncodeMemoryLayout("Ann likes tea.", "hello\r\n", "never\r\n", clean) + "\r\n";
+}
+const std::string kStartingQuestions =
+    EncodePersonalityText("\r\n#Who?&Ann%", LineBreakCode::NotUsed) + "\r\n";
+constexpr std::size_t kSizeLimit = 64;
 
 class FaultMatrix : public testing::TestWithParam<Case> {
 protected:
@@ -209,6 +246,8 @@ protected:
         test::WriteBytes(Root() + "story.txt", "Some. Story.");
         test::WriteBytes(Root() + "earlier.txt", kImportedText);
         test::WriteBytes(Root() + "Options.Cfg", kStartingSettings);
+        test::WriteBytes(Root() + "Ann.mem", StartingMemoryFile());
+        test::WriteBytes(Root() + "Ann.qas", kStartingQuestions);
         test::MakeFolder(Root() + "Locations");
         QImage red(30, 20, QImage::Format_RGB888);
         red.fill(Qt::red);
@@ -229,7 +268,7 @@ protected:
 
     void Press(QWidget *root, const char *button)
     {
-        auto *b = root->findChild<QPushButton *>(QString::fromLatin1(button));
+        auto *b = root->findChild<QAbstractButton *>(QString::fromLatin1(button));
         ASSERT_NE(b, nullptr) << button;
         QTest::mouseClick(b, Qt::LeftButton);
     }
@@ -242,18 +281,54 @@ protected:
 
     QWidget *KBEdWindow() { return main.KBEditor() ? main.KBEditor()->Window() : nullptr; }
     QWidget *LocsWindow() { return main.LocsEditor() ? main.LocsEditor()->Window() : nullptr; }
+    QWidget *MemoryEdWindow()
+    {
+        return main.MemoryEditor() ? main.MemoryEditor()->Window() : nullptr;
+    }
     bool IsKnowledgeBase(Operation op) const
     {
         return op == Operation::LoadKBase || op == Operation::ReadFromTextFile ||
                op == Operation::SaveKBase;
     }
+    bool IsPersonality(Operation op) const
+    {
+        return op == Operation::LoadPersonality || op == Operation::SavePersonality;
+    }
+    QString Title(Operation op) const
+    {
+        if (IsKnowledgeBase(op)) return QStringLiteral("Knowledge Base Editor");
+        if (IsPersonality(op)) return QStringLiteral("Personality Editor");
+        return QStringLiteral("Locations");
+    }
 
     // Opens the operation's editor from the main window and gives it something
     // to show: facts imported and typed, a fact still in the entry line; the
-    // settings read, one row's text edited.
+    // settings read, one row's text edited; the personality selected in the
+    // list and loaded, a line added in the second person, one more in the
+    // entry line.
     void OpenAndFill(Operation op)
     {
-        if (IsKnowledgeBase(op)) {
+        if (IsPersonality(op)) {
+            Press(&main, "Command2");
+            QWidget *window = MemoryEdWindow();
+            ASSERT_NE(window, nullptr);
+            auto *list = window->findChild<QListWidget *>(QStringLiteral("List1"));
+            ASSERT_NE(list, nullptr);
+            const auto found = list->findItems(QStringLiteral("Ann"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(found.first()).center());
+            ASSERT_TRUE(found.first()->isSelected());
+            Press(window, "Command1");
+            Press(window, "Check1");
+            auto *line = window->findChild<EntryLine *>(QStringLiteral("Text2"));
+            ASSERT_NE(line, nullptr);
+            test::TypeText(line, QStringLiteral("I like you."));
+            QTest::keyClick(line, Qt::Key_Return);
+            test::TypeText(line, QStringLiteral("pending"));
+            ASSERT_NE(main.MemoryEditor()->Memory().find("You like me."), std::string::npos)
+                << "the loaded personality did not take the typed line";
+        } else if (IsKnowledgeBase(op)) {
             Press(&main, "Command3");
             ASSERT_NE(KBEdWindow(), nullptr);
             PressWithAnswer(KBEdWindow(), "Command3", Root() + "earlier.txt");
@@ -275,7 +350,28 @@ protected:
     Shown Capture(Operation op)
     {
         Shown shown;
-        if (IsKnowledgeBase(op)) {
+        if (IsPersonality(op)) {
+            QWidget *window = MemoryEdWindow();
+            if (!window) return shown;
+            MemoryEd &editor = *main.MemoryEditor();
+            shown.area = window->findChild<TextArea *>(QStringLiteral("RichTextBox1"))->Text();
+            shown.line = window->findChild<EntryLine *>(QStringLiteral("Text2"))->Text();
+            const bool questions =
+                window->findChild<QRadioButton *>(QStringLiteral("Option2"))->isChecked();
+            const bool secondPerson =
+                window->findChild<QCheckBox *>(QStringLiteral("Check1"))->isChecked();
+            shown.kept = {editor.CurrentPersonality,
+                          editor.Memory(),
+                          editor.QandAFile(),
+                          editor.MatchWords,
+                          editor.WontSayData,
+                          questions ? "Question/Answer" : "General",
+                          secondPerson ? "2nd person" : "as typed"};
+            auto *list = window->findChild<QListWidget *>(QStringLiteral("List1"));
+            for (int i = 0; i < list->count(); ++i)
+                shown.kept.push_back("list entry " + list->item(i)->text().toStdString() +
+                                     (list->item(i)->isSelected() ? " (selected)" : ""));
+        } else if (IsKnowledgeBase(op)) {
             QWidget *window = KBEdWindow();
             if (!window) return shown;
             shown.area = window->findChild<TextArea *>(QStringLiteral("RichTextBox1"))->Text();
@@ -335,6 +431,12 @@ protected:
         case Operation::SaveSettings:
             Press(LocsWindow(), "Command6");
             break;
+        case Operation::LoadPersonality:
+            Press(MemoryEdWindow(), "Command1");
+            break;
+        case Operation::SavePersonality:
+            Press(MemoryEdWindow(), "Command5");
+            break;
         }
     }
 
@@ -370,7 +472,7 @@ TEST_P(FaultMatrix, UserToldNothingChangedWindowKept)
     SetProgramFolderForTesting(place.programFolder);
     const Tree before = Snapshot(Root());
     if (c.fault == Fault::SizeLimitMidway) {
-        test::FileSizeLimit limit(64);
+        test::FileSizeLimit limit(kSizeLimit);
         Act(c, place);
     } else {
         Act(c, place);
@@ -383,8 +485,7 @@ TEST_P(FaultMatrix, UserToldNothingChangedWindowKept)
         EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot ")) && text.contains(named))
             << "the message does not name the file: " << text.toStdString();
         EXPECT_GT(text.size() - text.indexOf(named), named.size() + 1) << "no reason given";
-        EXPECT_EQ(messages[0].title, IsKnowledgeBase(op) ? QStringLiteral("Knowledge Base Editor")
-                                                         : QStringLiteral("Locations"));
+        EXPECT_EQ(messages[0].title, Title(op));
     } else {
         EXPECT_TRUE(messages.empty()) << messages[0].text.toStdString();
     }
