@@ -50,6 +50,13 @@ struct Descriptor {
     }
 };
 
+std::string FolderOf(const std::string &name)
+{
+    const std::size_t separator = name.rfind(kFolderSeparator);
+    if (separator == std::string::npos) return ".";
+    return name.substr(0, separator);
+}
+
 mode_t NewFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -82,7 +89,9 @@ public:
             if (!S_ISREG(info.st_mode)) return FileStatus::Failure("Not a regular file");
             mode = info.st_mode & 07777;
         }
-        std::string temp = m_target + ".XXXXXX";
+        // The temporary name does not grow with the target's name, so a name
+        // near the file system's limit can still be saved.
+        std::string temp = FolderOf(m_target) + kFolderSeparator + ".qvsave.XXXXXX";
         m_fd = ::mkstemp(temp.data());
         if (m_fd < 0) return FileStatus::Failure(ErrnoReason(errno));
         m_temp = std::move(temp);

@@ -110,6 +110,16 @@ TEST(WriteWholeFile, KeepsTheFilesModeAndReplacesTheFileALinkNames)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+TEST(WriteWholeFile, ANameAtTheFileSystemsLimitCanBeWritten)
+{
+    ProgramFolderFixture folder;
+    const std::string name = folder.Path(std::string(251, 'n') + ".mem");
+    WriteBytes(name, "old");
+    ASSERT_TRUE(WriteWholeFile(name, "new"));
+    EXPECT_EQ(ReadBytes(name), "new\r\n");
+    EXPECT_EQ(test::ListFolder(folder.Folder()), std::string(251, 'n') + ".mem");
+}
+
 TEST(WriteWholeFile, FailuresLeaveOldFilesWholeAndNoTemporaryFile)
 {
     ProgramFolderFixture folder;
