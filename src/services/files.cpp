@@ -152,18 +152,21 @@ void SetProgramFolderForTesting(const std::string &folder) { ProgramFolderOverri
 
 FileStatus ReadWholeFile(const std::string &name, std::string &text)
 {
-    Descriptor file{::open(name.c_str(), O_RDONLY | O_CLOEXEC)};
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; only
+    // regular files are read (a FIFO or a device may never end).
+    Descriptor file{::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) return FileStatus::Failure(ErrnoReason(errno));
 
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) return FileStatus::Failure(ErrnoReason(errno));
     if (S_ISDIR(info.st_mode)) return FileStatus::Failure(ErrnoReason(EISDIR));
+    if (!S_ISREG(info.st_mode)) return FileStatus::Failure("Not a regular file");
 
     // Read straight into a buffer of the file's size, then go on reading in
     // case the file grew or has no size of its own.
     std::string content;
     std::size_t used = 0;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (info.st_size > 0) {
         ReserveText(content, static_cast<std::size_t>(info.st_size));
         content.resize(static_cast<std::size_t>(info.st_size));
     }

@@ -2,6 +2,8 @@
 
 #include <QImageReader>
 #include <QPixmap>
+#include <filesystem>
+#include <system_error>
 
 #include "services/bytes.h"
 
@@ -27,9 +29,14 @@ FileStatus LoadPictureFile(ImageBox &box, const std::string &fullName)
         return FileStatus::Success();
     }
     if (!FileExists(fullName)) {
-        std::string probe;
-        const FileStatus why = ReadWholeFile(fullName, probe);
-        return FileStatus::Failure(why ? std::string("Not a picture file") : why.reason);
+        // Nothing is opened here: a FIFO or a device would block or never end.
+        std::error_code error;
+        const auto type = std::filesystem::status(fullName, error).type();
+        if (error) return FileStatus::Failure(error.message());
+        if (type == std::filesystem::file_type::not_found)
+            return FileStatus::Failure(
+                std::make_error_code(std::errc::no_such_file_or_directory).message());
+        return FileStatus::Failure("Not a regular file");
     }
     QImageReader reader(FileNameToQString(fullName));
     reader.setDecideFormatFromContent(true);

@@ -58,7 +58,10 @@ TEST(ReadWholeFile, FailuresKeepTheTextAndGiveTheReason)
         {"a folder", folder.Path("sub")},
         {"under a regular file", folder.Path("plain/inner.kba")},
         {"a name too long", folder.Path(std::string(300, 'n'))},
+        {"a FIFO, which would wait for a writer", folder.Path("pipe")},
+        {"a device that never ends", "/dev/zero"},
     };
+    ASSERT_EQ(::mkfifo(folder.Path("pipe").c_str(), 0600), 0);
     for (const auto &c : cases) {
         std::string text = "kept";
         const FileStatus status = ReadWholeFile(c.name, text);

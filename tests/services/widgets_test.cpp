@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "services/bytes.h"
 #include "services/editor_window.h"
 #include "services/entry_line.h"
@@ -291,6 +293,8 @@ TEST_F(ImageBoxTest, EmptyNameClearsAndFailuresKeepThePicture)
         EXPECT_EQ(box.pixmap().cacheKey(), before) << name;
     }
     EXPECT_FALSE(LoadPictureFile(box, folder.Folder()));  // a folder is no picture
+    ASSERT_EQ(::mkfifo(folder.Path("pipe.jpg").c_str(), 0600), 0);
+    EXPECT_FALSE(LoadPictureFile(box, folder.Path("pipe.jpg")));  // and never blocks
     ASSERT_TRUE(LoadPictureFile(box, ""));
     EXPECT_FALSE(box.HasPicture());
 }
