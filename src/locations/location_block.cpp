@@ -11,12 +11,6 @@ constexpr CompareMode kSearch = CompareMode::CaseInsensitive;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kComma = ",";
 
-bool EndsInLineEnd(std::string_view text)
-{
-    return text.size() >= kLineEnd.size() &&
-           text.substr(text.size() - kLineEnd.size()) == kLineEnd;
-}
-
 }  // namespace
 
 std::string LocationKey(int row) { return "Location" + std::to_string(row) + "="; }
@@ -26,7 +20,7 @@ std::string TextInFrontOfBlock(std::string_view settingsText)
     const long keyAt = FindText(1, settingsText, LocationKey(1), kSearch);
     if (keyAt > 0) return LeftPart(settingsText, keyAt - 1);
     std::string whole(settingsText);
-    if (!whole.empty() && !EndsInLineEnd(whole)) whole += kLineEnd;
+    if (!whole.empty() && !whole.ends_with(kLineEnd)) whole += kLineEnd;
     return whole;
 }
 
@@ -88,11 +82,7 @@ int FirstRowThatCannotBeStored(const LocationTable &table)
     return 0;
 }
 
-std::string BarePictureName(std::string_view fullName)
-{
-    const long lastSeparator = FindLastText(fullName, std::string(1, kFolderSeparator), kSearch);
-    return Substring(fullName, lastSeparator + 1, static_cast<long>(fullName.size()));
-}
+std::string BarePictureName(std::string_view fullName) { return NameWithoutFolder(fullName); }
 
 std::string LocationPicturePath(std::string_view programFolder, std::string_view pictureName)
 {

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <filesystem>
 #include <limits>
 
 #include "services/bytes.h"
@@ -49,14 +48,6 @@ constexpr void (Locs::*kOpenHandlers[kLocationRows])() = {
 QString Numbered(const char *name, int row)
 {
     return QString::fromLatin1(name) + QString::number(row);
-}
-
-// Tells a missing file (which a save may create) from one that is there but
-// cannot be read (which must not be overwritten unseen).
-bool SomethingAt(const std::string &name)
-{
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
 }
 
 }  // namespace
@@ -121,7 +112,7 @@ void Locs::Form_Load()
     const FileStatus read = ReadWholeFile(settingsName, text);
     if (read)
         settings = ReadLocationSettings(text);
-    else if (SomethingAt(settingsName))
+    else if (!read.missing)
         ShowReadFailure(m_window, settingsName, read.reason);
     OptOther = std::move(settings.OptOther);
     Table = std::move(settings.table);
@@ -188,7 +179,7 @@ void Locs::Command6_Click()
     const FileStatus read = ReadWholeFile(settingsName, current);
     if (read) {
         OptOther = TextInFrontOfBlock(current);
-    } else if (SomethingAt(settingsName)) {
+    } else if (!read.missing) {
         ShowWarning(m_window, QStringLiteral("Cannot read file %1:\n%2.\nNothing was saved.")
                                   .arg(FileNameToQString(settingsName),
                                        QString::fromStdString(read.reason)));

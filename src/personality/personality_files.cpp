@@ -1,7 +1,6 @@
 #include "personality/personality_files.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 
 #include "personality/substitution.h"
@@ -14,13 +13,6 @@ namespace {
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kBlankLine = "\r\n\r\n";
 constexpr auto kExact = CompareMode::CaseSensitive;
-
-bool IsMissing(const std::string &name)
-{
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(name, ec);
-    return !exists && !ec;
-}
 
 bool FindCodeIn(std::string_view text, PersonalityText which, UncarriedCharacter &found)
 {
@@ -119,7 +111,7 @@ PersonalityReadOutcome ReadPersonalityFiles(const std::string &folder, std::stri
     std::string questionsFile;
     outcome.status = ReadWholeFile(questionsName, questionsFile);
     if (!outcome.status) {
-        if (!IsMissing(questionsName)) {
+        if (!outcome.status.missing) {
             outcome.fileName = questionsName;
             return outcome;
         }

@@ -57,12 +57,7 @@ void FileDialog::Show(DialogForm form, std::string_view filter)
     if (answer) m_fileName = *answer;
 }
 
-std::string FileDialog::FileTitle() const
-{
-    const long lastSeparator = FindLastText(m_fileName, std::string(1, kFolderSeparator),
-                                            CompareMode::CaseSensitive);
-    return Substring(m_fileName, lastSeparator + 1, static_cast<long>(m_fileName.size()));
-}
+std::string FileDialog::FileTitle() const { return NameWithoutFolder(m_fileName); }
 
 void FileDialog::AnswerNextForTesting(std::optional<std::string> fullName)
 {

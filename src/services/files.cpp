@@ -155,7 +155,13 @@ FileStatus ReadWholeFile(const std::string &name, std::string &text)
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; only
     // regular files are read (a FIFO or a device may never end).
     Descriptor file{::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) return FileStatus::Failure(ErrnoReason(errno));
+    if (file.fd < 0) {
+        FileStatus status = FileStatus::Failure(ErrnoReason(errno));
+        struct stat link {};
+        status.missing = ::lstat(name.c_str(), &link) != 0 &&
+                         (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG);
+        return status;
+    }
 
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) return FileStatus::Failure(ErrnoReason(errno));
@@ -231,6 +237,13 @@ std::vector<std::string> ListFiles(const std::string &folder, std::string_view p
             names.push_back(std::move(name));
     }
     return names;
+}
+
+std::string NameWithoutFolder(std::string_view fullName)
+{
+    const long lastSeparator =
+        FindLastText(fullName, std::string(1, kFolderSeparator), CompareMode::CaseSensitive);
+    return Substring(fullName, lastSeparator + 1, static_cast<long>(fullName.size()));
 }
 
 bool FileExists(const std::string &name)

@@ -21,9 +21,12 @@ inline constexpr char kFolderSeparator = '/';
 struct FileStatus {
     bool ok = true;
     std::string reason;  // the system's wording of what went wrong; empty when ok
+    // A read failed because nothing at all stands under the name (not even a
+    // broken link): a save may create the file without losing anything.
+    bool missing = false;
 
     static FileStatus Success() { return {}; }
-    static FileStatus Failure(std::string why) { return {false, std::move(why)}; }
+    static FileStatus Failure(std::string why) { return {false, std::move(why), false}; }
     explicit operator bool() const { return ok; }
 };
 
@@ -59,6 +62,9 @@ FileStatus WriteWholeFiles(const std::vector<FileContent> &files, std::string *f
 // ignored), in the order the file system gives them. Folders are never listed.
 // A folder that cannot be read gives an empty list.
 std::vector<std::string> ListFiles(const std::string &folder, std::string_view pattern);
+
+// The name without its folder: what follows the last separator.
+std::string NameWithoutFolder(std::string_view fullName);
 
 // True when `name` names an existing file (not a folder). Taken literally.
 bool FileExists(const std::string &name);

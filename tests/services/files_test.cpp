@@ -71,6 +71,28 @@ TEST(ReadWholeFile, FailuresKeepTheTextAndGiveTheReason)
     }
 }
 
+TEST(ReadWholeFile, TellsAMissingFileFromOneThatCannotBeRead)
+{
+    ProgramFolderFixture folder;
+    test::MakeFolder(folder.Path("sub"));
+    WriteBytes(folder.Path("plain"), "x");
+    std::filesystem::create_symlink(folder.Path("nowhere"), folder.Path("broken"));
+    const struct {
+        std::string name;
+        bool missing;
+    } cases[] = {{folder.Path("missing"), true},
+                 {folder.Path("plain/inner"), true},
+                 {folder.Path(std::string(300, 'n')), true},
+                 {folder.Path("sub"), false},
+                 {folder.Path("broken"), false}};
+    for (const auto &c : cases) {
+        std::string text;
+        const FileStatus status = ReadWholeFile(c.name, text);
+        EXPECT_FALSE(status) << c.name;
+        EXPECT_EQ(status.missing, c.missing) << c.name;
+    }
+}
+
 TEST(WriteWholeFile, WritesTheTextAndOneLineBreak)
 {
     ProgramFolderFixture folder;
