@@ -38,12 +38,21 @@ std::string GetProgramFolder();
 // real one.
 void SetProgramFolderForTesting(const std::string &folder);
 
-// Reads every byte of the file into `text`. On failure `text` is left untouched.
+// Reads every byte of the file into `text`. Only a regular file is read, and
+// only when the machine has the memory to hold and show its text (a failure
+// then gives the file's size). On failure `text` is left untouched.
 FileStatus ReadWholeFile(const std::string &name, std::string &text);
 
-// Replaces the file with `text` followed by CR LF. The new content goes to a
-// temporary file that takes the old one's place only when it is complete, so a
-// failed write leaves the old file as it was and no temporary file behind.
+// Replaces the file with `text` followed by CR LF. The new content is written
+// and flushed to the device beside the old file and takes its place in one
+// step, so a save that fails or is killed leaves the old file as it was and no
+// temporary file behind; the folder is flushed afterwards.
+//
+// An existing file is replaced only when the user may write it, and keeps its
+// permissions and, where the system allows, its owner and group. A name that
+// is a link saves into the file the link names (creating it when it does not
+// exist yet), and the link stays; a link loop is a failure. A folder, FIFO,
+// device or socket is never replaced.
 FileStatus WriteWholeFile(const std::string &name, std::string_view text);
 
 struct FileContent {
@@ -51,11 +60,18 @@ struct FileContent {
     std::string_view text;
 };
 
-// Writes several files as WriteWholeFile does, each followed by CR LF. All of
-// them are written and flushed before the first one replaces its old file, so a
-// failure while writing leaves every old file as it was. `failedName` receives
-// the name of the file that failed.
+// Writes several files as WriteWholeFile does. All of them are written and
+// flushed before the first one takes its old file's place, and when one cannot
+// take its place, those that already did are put back: a failure leaves every
+// old file as it was. `failedName` receives the name of the file that failed.
 FileStatus WriteWholeFiles(const std::vector<FileContent> &files, std::string *failedName);
+
+// Tests: in the next WriteWholeFiles, the file at `index` (from 0) fails to
+// take its old file's place, with `error`.
+void FailCommitForTesting(std::size_t index, int error);
+// Tests: temporary files are named from the start, as on a file system that
+// has no unnamed files.
+void UseNamedTemporaryFilesForTesting(bool named);
 
 // Names (without the folder) of the files directly in `folder` whose names
 // match `pattern` ("*" any run, other characters themselves, letter case

@@ -9,7 +9,11 @@
 #include <iterator>
 #include <vector>
 
+#include <grp.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "services/files.h"
 
@@ -90,6 +94,44 @@ FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &m_saved);
     std::signal(SIGXFSZ, m_oldHandler);
+}
+
+std::optional<std::string> RunAsUnprivilegedUser(const std::function<std::string()> &body)
+{
+    int channel[2];
+    if (::pipe(channel) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 ||
+            ::setuid(kUnprivilegedUser) != 0)
+            ::_exit(2);
+        const std::string result = body();
+        for (std::size_t done = 0; done < result.size();) {
+            const ssize_t wrote = ::write(channel[1], result.data() + done, result.size() - done);
+            if (wrote <= 0) ::_exit(3);
+            done += static_cast<std::size_t>(wrote);
+        }
+        ::_exit(0);  // no destructor of the test runs twice
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return result;
+}
+
+void GiveToUnprivilegedUser(const std::string &path, mode_t mode)
+{
+    ASSERT_EQ(::chown(path.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
 }  // namespace qv::test

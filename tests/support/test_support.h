@@ -3,7 +3,10 @@
 // Helpers shared by the tests: a temporary program folder and raw file access.
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,5 +53,19 @@ private:
     rlimit m_saved{};
     void (*m_oldHandler)(int);
 };
+
+// The unprivileged user and group that permission tests run as (nobody and
+// nogroup). The tests themselves run as root, for whom no permission fails.
+inline constexpr uid_t kUnprivilegedUser = 65534;
+inline constexpr gid_t kUnprivilegedGroup = 65534;
+
+// Runs `body` in a child process that has dropped to the unprivileged user,
+// and gives back the text it returned, or nothing when the child did not end
+// normally. The child shares nothing with the test afterwards: what it changes
+// in memory (windows, kept values) stays in the child.
+std::optional<std::string> RunAsUnprivilegedUser(const std::function<std::string()> &body);
+
+// Makes a file or folder belong to the unprivileged user, with `mode`.
+void GiveToUnprivilegedUser(const std::string &path, mode_t mode);
 
 }  // namespace qv::test
