@@ -1,11 +1,8 @@
 #include "services/image_box.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPixmap>
-#include <filesystem>
-#include <system_error>
-
-#include "services/bytes.h"
 
 namespace qv {
 
@@ -28,18 +25,25 @@ FileStatus LoadPictureFile(ImageBox &box, const std::string &fullName)
         box.clear();
         return FileStatus::Success();
     }
-    if (!FileExists(fullName)) {
-        // Nothing is opened here: a FIFO or a device would block or never end.
-        std::error_code error;
-        const auto type = std::filesystem::status(fullName, error).type();
-        if (error) return FileStatus::Failure(error.message());
-        if (type == std::filesystem::file_type::not_found)
-            return FileStatus::Failure(
-                std::make_error_code(std::errc::no_such_file_or_directory).message());
-        return FileStatus::Failure("Not a regular file");
-    }
-    QImageReader reader(FileNameToQString(fullName));
-    reader.setDecideFormatFromContent(true);
+    // Read by the name's own bytes, whatever the file system's encoding makes
+    // of them, and decoded from memory.
+    std::string bytes;
+    if (FileStatus read = ReadWholeFile(fullName, bytes); !read) return read;
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The reader refuses a picture larger than its limit with a message that
+    // does not say why.
+    constexpr qint64 kBytesPerPixel = 4;
+    const QSize size = reader.size();
+    if (size.isValid() && reader.allocationLimit() > 0 &&
+        qint64{size.width()} * size.height() * kBytesPerPixel >
+            qint64{reader.allocationLimit()} << 20)
+        return FileStatus::Failure(QStringLiteral("Picture too large to show (%1 x %2 pixels)")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .toStdString());
     const QImage picture = reader.read();
     if (picture.isNull()) return FileStatus::Failure(reader.errorString().toStdString());
     box.setPixmap(QPixmap::fromImage(picture));

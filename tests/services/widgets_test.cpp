@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "services/bytes.h"
 #include "services/editor_window.h"
@@ -297,6 +300,55 @@ TEST_F(ImageBoxTest, EmptyNameClearsAndFailuresKeepThePicture)
     EXPECT_FALSE(LoadPictureFile(box, folder.Path("pipe.jpg")));  // and never blocks
     ASSERT_TRUE(LoadPictureFile(box, ""));
     EXPECT_FALSE(box.HasPicture());
+}
+
+// A BMP header that announces a picture of `width` x `height` pixels at 24
+// bits, without the pixels.
+std::string BmpHeader(std::uint32_t width, std::uint32_t height)
+{
+    std::string header(54, '\0');
+    const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) header[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put(2, 54, 4);       // file size
+    put(10, 54, 4);      // offset of the pixels
+    put(14, 40, 4);      // size of the info header
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);       // planes
+    put(28, 24, 2);      // bits per pixel
+    return header;
+}
+
+// Every name that exists is shown, whatever the file system's encoding makes
+// of its bytes; a file that is too large, or a picture that is, is refused
+// with a message that says so.
+TEST_F(ImageBoxTest, PicturesAreReadByTheBytesOfTheirNames)
+{
+    const std::string latin1 = folder.Path("caf\xe9.bmp");  // not UTF-8
+    std::filesystem::copy_file(folder.Path("wide.bmp"), latin1);
+    ASSERT_TRUE(LoadPictureFile(box, latin1));
+    EXPECT_TRUE(box.HasPicture());
+
+    const std::string huge = folder.Path("huge.bmp");
+    test::WriteBytes(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), off_t{1} << 40), 0);
+    test::WriteBytes(folder.Path("giant.bmp"), BmpHeader(16000, 16000));
+    const struct {
+        std::string name;
+        const char *reason;
+    } refused[] = {
+        {huge, "File too large (1,099,511,627,776 bytes)"},
+        {folder.Path("giant.bmp"), "Picture too large to show (16000 x 16000 pixels)"},
+    };
+    for (const auto &r : refused) {
+        const FileStatus status = LoadPictureFile(box, r.name);
+        EXPECT_FALSE(status) << r.name;
+        EXPECT_TRUE(status.reason.starts_with(r.reason)) << status.reason;
+        EXPECT_TRUE(box.HasPicture()) << r.name;
+    }
 }
 
 TEST(Message, ShowsPromptAndTitleWithOneOkButtonAndNoIcon)
