@@ -7,6 +7,7 @@
 #include "services/file_dialog.h"
 #include "services/files.h"
 #include "services/look.h"
+#include "services/memory.h"
 #include "services/message.h"
 #include "services/text_area.h"
 
@@ -75,12 +76,16 @@ void KBEd::Command1_Click()
     cdl->Show(DialogForm::Open, kKBaseFilter);
     const std::string fileName = cdl->FileName();
     if (fileName.empty()) return;
-    std::string text;
-    if (const FileStatus status = ReadWholeFile(fileName, text); !status) {
-        ShowReadFailure(m_window, fileName, status.reason);
-        return;
-    }
-    RichTextBox1->SetText(text);
+    LoadWithinMemory(m_window, fileName, [&] {
+        std::string text;
+        FileStatus status = ReadWholeFile(fileName, text);
+        if (status) status = CheckShownTextFits(text.size(), text);
+        if (!status) {
+            ShowReadFailure(m_window, fileName, status.reason);
+            return;
+        }
+        RichTextBox1->SetText(text);
+    });
 }
 
 void KBEd::Command2_Click()
@@ -98,25 +103,42 @@ void KBEd::Command3_Click()
     if (!m_window) return;
     cdl->Show(DialogForm::Open, kTextFileFilter);
     const std::string fileName = cdl->FileName();
-    if (!fileName.empty()) {
-        // A file that cannot be read changes nothing: the text area keeps its
-        // text and the last imported text stays.
+    LoadWithinMemory(m_window, fileName, [&] {
+        if (fileName.empty()) {
+            RichTextBox1->SetText({});
+            GetFacts();
+            return;
+        }
+        // A file that cannot be read, or whose facts the machine cannot
+        // show, changes nothing: the text area keeps its text and the last
+        // imported text stays.
         std::string text;
-        if (const FileStatus status = ReadWholeFile(fileName, text); !status) {
+        std::string facts;
+        FileStatus status = ReadWholeFile(fileName, text);
+        if (status) {
+            facts = GetFactsText(text);
+            status = CheckShownTextFits(text.size(), facts);
+        }
+        if (!status) {
             ShowReadFailure(m_window, fileName, status.reason);
             return;
         }
         TextFileData = std::move(text);
-    }
-    RichTextBox1->SetText({});
-    GetFacts();
+        RichTextBox1->SetText({});
+        ShowFacts(facts);
+    });
 }
 
 void KBEd::GetFacts()
 {
     if (!m_window) return;
+    ShowFacts(GetFactsText(TextFileData));
+}
+
+void KBEd::ShowFacts(std::string_view facts)
+{
     // All facts are gathered first and put in at once.
-    AppendToTextArea(*RichTextBox1, GetFactsText(TextFileData));
+    AppendToTextArea(*RichTextBox1, facts);
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <string>
+#include <string_view>
 
 #include "services/editor_window.h"
 
@@ -46,6 +47,8 @@ public:
     void GetFacts();
 
 private:
+    void ShowFacts(std::string_view facts);
+
     QPointer<EditorWindow> m_window;
     QPointer<TextArea> RichTextBox1;
     QPointer<EntryLine> Text2;

@@ -328,19 +328,22 @@ void MemoryEd::Command1_Click()
 
     // Both files are read before anything changes, so a failed load leaves the
     // editor as it was.
-    PersonalityReadOutcome read = ReadPersonalityFiles(GetProgramFolder(), name);
-    if (!read.status) {
-        ShowReadFailure(m_window, read.fileName, read.status.reason);
-        return;
-    }
-    CurrentPersonality = name;
-    SetKept(Kept::Memory, std::move(read.memory));
-    SetKept(Kept::QandAFile, std::move(read.questionsAndAnswers));
-    MatchWords.clear();
-    WontSayData.clear();
-    GetStoredMatchWords();
-    GetWontSayData();
-    ShowSelectedText();
+    const std::string folder = GetProgramFolder();
+    LoadWithinMemory(m_window, PersonalityFileName(folder, name, kMemoryFileExtension), [&] {
+        PersonalityReadOutcome read = ReadPersonalityFiles(folder, name);
+        if (!read.status) {
+            ShowReadFailure(m_window, read.fileName, read.status.reason);
+            return;
+        }
+        CurrentPersonality = name;
+        SetKept(Kept::Memory, std::move(read.memory));
+        SetKept(Kept::QandAFile, std::move(read.questionsAndAnswers));
+        MatchWords.clear();
+        WontSayData.clear();
+        GetStoredMatchWords();
+        GetWontSayData();
+        ShowSelectedText();
+    });
 }
 
 void MemoryEd::GetStoredMatchWords() { CutSection(EditMemory(), kMatchWordsHeader, MatchWords); }

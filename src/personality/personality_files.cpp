@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "personality/substitution.h"
+#include "services/memory.h"
 #include "services/text.h"
 
 namespace qv {
@@ -121,8 +122,20 @@ PersonalityReadOutcome ReadPersonalityFiles(const std::string &folder, std::stri
         questionsFile.clear();
     }
     outcome.memory = DecodePersonalityText(memoryFile, LineBreakCode::Used);
-    memoryFile = std::string();
     outcome.questionsAndAnswers = DecodePersonalityText(questionsFile, LineBreakCode::NotUsed);
+
+    // Both texts are kept and either may be shown; a refusal names the larger file.
+    const bool memoryLarger = memoryFile.size() >= questionsFile.size();
+    outcome.status = CheckTextFits(
+        memoryLarger ? memoryFile.size() : questionsFile.size(),
+        outcome.memory.size() + outcome.questionsAndAnswers.size(),
+        CountLineBreaks(outcome.memory) + CountLineBreaks(outcome.questionsAndAnswers),
+        AvailableMemory());
+    if (!outcome.status) {
+        outcome.fileName = memoryLarger ? memoryName : questionsName;
+        outcome.memory.clear();
+        outcome.questionsAndAnswers.clear();
+    }
     return outcome;
 }
 

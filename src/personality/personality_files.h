@@ -54,7 +54,8 @@ struct PersonalityReadOutcome {
 
 // Reads the memory file and then the question/answer file. A missing
 // question/answer file reads as the empty text; any other failure, of either
-// file, reports that file and its reason and gives no texts.
+// file, reports that file and its reason and gives no texts. So does a pair
+// whose texts the machine has not the memory to hold and show.
 PersonalityReadOutcome ReadPersonalityFiles(const std::string &folder, std::string_view name);
 
 // The four texts that a save writes.

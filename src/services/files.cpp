@@ -73,7 +73,7 @@ FileStatus ReadWholeFile(const std::string &name, std::string &text)
     if (!S_ISREG(info.st_mode)) return FileStatus::Failure("Not a regular file");
     // Nothing is allocated for a text that the machine could not hold.
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (FileStatus fits = CheckTextFits(size); !fits) return fits;
+    if (FileStatus fits = CheckFileFits(size); !fits) return fits;
 
     // Read straight into a buffer of the file's size, then go on reading in
     // case the file grew or has no size of its own.
@@ -96,7 +96,7 @@ FileStatus ReadWholeFile(const std::string &name, std::string &text)
             }
             if (got == 0) break;
             if (full) {
-                if (FileStatus fits = CheckTextFits(used + static_cast<std::size_t>(got)); !fits)
+                if (FileStatus fits = CheckFileFits(used + static_cast<std::size_t>(got)); !fits)
                     return fits;
                 content.append(more, static_cast<std::size_t>(got));
             }

@@ -124,13 +124,14 @@ std::uint64_t CountLineBreaks(std::string_view text)
     return breaks;
 }
 
-FileStatus CheckTextFits(std::uint64_t bytes, std::uint64_t lineBreaks, std::uint64_t available)
+FileStatus CheckTextFits(std::uint64_t fileSize, std::uint64_t shownBytes,
+                         std::uint64_t lineBreaks, std::uint64_t available)
 {
-    const std::string size = "File too large (" + WithSeparators(bytes) + " bytes): ";
-    if (bytes > kLargestDocument)
+    const std::string size = "File too large (" + WithSeparators(fileSize) + " bytes): ";
+    if (shownBytes > kLargestDocument)
         return FileStatus::Failure(size + "a text area holds at most " +
                                    WithSeparators(kLargestDocument) + " characters");
-    const std::uint64_t needed = MemoryToShowText(bytes, lineBreaks);
+    const std::uint64_t needed = MemoryToShowText(shownBytes, lineBreaks);
     if (needed > available)
         return FileStatus::Failure(size + "showing it needs about " +
                                    WithSeparators(needed / kMB + 1) + " MB of memory, and " +
@@ -138,9 +139,14 @@ FileStatus CheckTextFits(std::uint64_t bytes, std::uint64_t lineBreaks, std::uin
     return FileStatus::Success();
 }
 
-FileStatus CheckTextFits(std::uint64_t bytes, std::uint64_t lineBreaks)
+FileStatus CheckFileFits(std::uint64_t fileSize)
 {
-    return CheckTextFits(bytes, lineBreaks, AvailableMemory());
+    return CheckTextFits(fileSize, fileSize, 0, AvailableMemory());
+}
+
+FileStatus CheckShownTextFits(std::uint64_t fileSize, std::string_view shown)
+{
+    return CheckTextFits(fileSize, shown.size(), CountLineBreaks(shown), AvailableMemory());
 }
 
 }  // namespace qv

@@ -24,15 +24,15 @@ std::uint64_t MemoryToShowText(std::uint64_t bytes, std::uint64_t lineBreaks);
 // The line breaks of `text`: CR LF pairs, lone CRs and lone LFs.
 std::uint64_t CountLineBreaks(std::string_view text);
 
-// Succeeds when a text of `bytes` bytes with `lineBreaks` line breaks can be
-// shown with `available` bytes of memory; otherwise fails with a reason that
-// gives the size, what it needs and what is free.
-FileStatus CheckTextFits(std::uint64_t bytes, std::uint64_t lineBreaks, std::uint64_t available);
-// The same against the memory available now.
-FileStatus CheckTextFits(std::uint64_t bytes, std::uint64_t lineBreaks = 0);
-inline FileStatus CheckTextFits(std::string_view text)
-{
-    return CheckTextFits(text.size(), CountLineBreaks(text));
-}
+// Succeeds when a file of `fileSize` bytes, shown as a text of `shownBytes`
+// bytes with `lineBreaks` line breaks, can be held and shown with `available`
+// bytes of memory; otherwise fails with a reason that gives the file's size,
+// what showing it needs and what is free.
+FileStatus CheckTextFits(std::uint64_t fileSize, std::uint64_t shownBytes,
+                         std::uint64_t lineBreaks, std::uint64_t available);
+// Before a file is read: its bytes as they stand, against the memory free now.
+FileStatus CheckFileFits(std::uint64_t fileSize);
+// Once a file is read: `shown`, the text made of it for a text area.
+FileStatus CheckShownTextFits(std::uint64_t fileSize, std::string_view shown);
 
 }  // namespace qv

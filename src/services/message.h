@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,18 @@ void ShowMessage(QWidget *parent, std::string_view prompt, std::string_view titl
 void ShowReadFailure(QWidget *parent, const std::string &fileName, const std::string &reason);
 // "Cannot write file <name>:\n<reason>."
 void ShowWriteFailure(QWidget *parent, const std::string &fileName, const std::string &reason);
+// Runs `load`, which loads or imports `fileName`. Should memory run out in it
+// after all (every load first checks that its text fits), the user is told
+// and the program goes on.
+template <class Load>
+void LoadWithinMemory(QWidget *parent, const std::string &fileName, Load &&load)
+{
+    try {
+        load();
+    } catch (const std::bad_alloc &) {
+        ShowReadFailure(parent, fileName, std::strerror(ENOMEM));
+    }
+}
 // Any other warning of the editors.
 void ShowWarning(QWidget *parent, const QString &text);
 

@@ -98,23 +98,25 @@ TEST(CheckTextFits, WeighsTheBytesAndTheLinesAgainstTheFreeMemory)
     constexpr std::uint64_t MB = 1u << 20;
     const struct {
         const char *what;
-        std::uint64_t bytes, lineBreaks, available;
+        std::uint64_t fileSize, shownBytes, lineBreaks, available;
         const char *reason;  // empty when the text fits
     } cases[] = {
-        {"empty text", 0, 0, MB, ""},
-        {"long lines", 100 * MB, 10, 1024 * MB, ""},
-        {"too many bytes", 200 * MB, 0, 1024 * MB,
+        {"empty text", 0, 0, 0, MB, ""},
+        {"long lines", 100 * MB, 100 * MB, 10, 1024 * MB, ""},
+        {"too many bytes", 200 * MB, 200 * MB, 0, 1024 * MB,
          "File too large (209,715,200 bytes): showing it needs about 1,201 MB of memory, and "
          "1,024 MB are free"},
-        {"too many lines", 10 * MB, 5 * MB, 1024 * MB,
-         "File too large (10,485,760 bytes): showing it needs about 2,561 MB of memory, and "
+        {"too many lines, the file's own size given", MB, 10 * MB, 5 * MB, 1024 * MB,
+         "File too large (1,048,576 bytes): showing it needs about 2,561 MB of memory, and "
          "1,024 MB are free"},
-        {"more characters than a text area holds", std::uint64_t{3} << 30, 0, ~std::uint64_t{0},
+        {"more characters than a text area holds", std::uint64_t{3} << 30,
+         std::uint64_t{3} << 30, 0, ~std::uint64_t{0},
          "File too large (3,221,225,472 bytes): a text area holds at most 2,147,483,646 "
          "characters"},
     };
     for (const auto &c : cases) {
-        const FileStatus status = CheckTextFits(c.bytes, c.lineBreaks, c.available);
+        const FileStatus status =
+            CheckTextFits(c.fileSize, c.shownBytes, c.lineBreaks, c.available);
         EXPECT_EQ(status.ok, *c.reason == '\0') << c.what;
         EXPECT_EQ(status.reason, c.reason) << c.what;
     }
@@ -391,6 +393,7 @@ TEST(WriteWholeFile, KilledSavesLeaveNothingAfterTheNextSave)
         WriteBytes(name, "old");
         UseNamedTemporaryFilesForTesting(named);
         int killedWhileSaving = 0;
+        bool leftBehind = false;  // a killed save left a file that the next one removes
         for (int kill = 0; kill < 12; ++kill) {
             const pid_t child = ::fork();
             if (child == 0) ::_exit(WriteWholeFile(name, big) ? 0 : 1);
@@ -401,11 +404,10 @@ TEST(WriteWholeFile, KilledSavesLeaveNothingAfterTheNextSave)
             if (WIFSIGNALED(status)) ++killedWhileSaving;
             const auto size = std::filesystem::file_size(name);
             EXPECT_TRUE(size == 3 || size == big.size() + 2) << size;
+            leftBehind |= test::ListFolder(folder.Folder()) != "big.kba";
         }
         EXPECT_GT(killedWhileSaving, 6);
-        if (named) {
-            EXPECT_NE(test::ListFolder(folder.Folder()), "big.kba") << "nothing to clean up";
-        }
+        EXPECT_EQ(leftBehind, named);
 
         ASSERT_TRUE(WriteWholeFile(name, "final"));
         UseNamedTemporaryFilesForTesting(false);
