@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -25,6 +26,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "knowledge/kbed.h"
 #include "locations/locs.h"
@@ -51,6 +54,12 @@ enum class Fault {
     NameRefused,       // a name of 300 characters, which the file system refuses
     SizeLimitMidway,   // the file-size limit is reached while the file is written
     Missing,           // the file to read is not there
+    TooLarge,          // a file of 1 TB (sparse), more than the machine can hold
+    CommitFails,       // the file is written but cannot take the old one's place
+    // As an unprivileged user, in a folder of the user's own:
+    ReadOnlyFile,      // the user's file, mode 0444
+    OtherUsersFile,    // another user's file, mode 0644
+    NoAccessFile,      // the user's file, mode 0000
 };
 
 enum class Operation {
@@ -77,14 +86,35 @@ const char *FaultName(Fault fault)
         return "SizeLimitMidway";
     case Fault::Missing:
         return "Missing";
+    case Fault::TooLarge:
+        return "TooLarge";
+    case Fault::CommitFails:
+        return "CommitFails";
+    case Fault::ReadOnlyFile:
+        return "ReadOnlyFile";
+    case Fault::OtherUsersFile:
+        return "OtherUsersFile";
+    case Fault::NoAccessFile:
+        return "NoAccessFile";
     }
     return "?";
 }
 
+// The tests run as root, for whom no permission fails: these faults are
+// acted on by an unprivileged user, in a child process.
+bool ActsAsUnprivilegedUser(Fault fault)
+{
+    return fault == Fault::ReadOnlyFile || fault == Fault::OtherUsersFile ||
+           fault == Fault::NoAccessFile;
+}
+
 constexpr Fault kReadFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
-                                 Fault::NameRefused, Fault::Missing};
-constexpr Fault kWriteFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
-                                  Fault::NameRefused, Fault::SizeLimitMidway};
+                                 Fault::NameRefused,   Fault::Missing,
+                                 Fault::TooLarge,      Fault::NoAccessFile};
+constexpr Fault kWriteFaults[] = {Fault::FolderInPlace,  Fault::UnderRegularFile,
+                                  Fault::NameRefused,    Fault::SizeLimitMidway,
+                                  Fault::ReadOnlyFile,   Fault::OtherUsersFile,
+                                  Fault::NoAccessFile};
 
 // The files of a personality are named from an entry of the editor's list,
 // which shows the ".mem" files the program folder held when the window
@@ -92,12 +122,20 @@ constexpr Fault kWriteFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
 // system took. What can go wrong is what happens to the files after the
 // listing: a file taken away, a folder put in a file's place, the file-size
 // limit reached while the pair is written (the small ".qas" is written whole
-// first, then the ".mem" stops midway). A missing ".qas" is no fault: it is a
-// personality without questions yet, and loads.
-constexpr Fault kMemoryLoadFaults[] = {Fault::FolderInPlace, Fault::Missing};
-constexpr Fault kQuestionLoadFaults[] = {Fault::FolderInPlace};
-constexpr Fault kMemorySaveFaults[] = {Fault::FolderInPlace, Fault::SizeLimitMidway};
-constexpr Fault kQuestionSaveFaults[] = {Fault::FolderInPlace};
+// first, then the ".mem" stops midway), a file grown too large or made
+// read-only, a commit that fails (of the ".qas", the first, or of the ".mem",
+// when the ".qas" already stands in its place). A missing ".qas" is no fault:
+// it is a personality without questions yet, and loads.
+constexpr Fault kMemoryLoadFaults[] = {Fault::FolderInPlace, Fault::Missing, Fault::TooLarge,
+                                       Fault::NoAccessFile};
+constexpr Fault kQuestionLoadFaults[] = {Fault::FolderInPlace, Fault::TooLarge,
+                                         Fault::NoAccessFile};
+constexpr Fault kMemorySaveFaults[] = {Fault::FolderInPlace,  Fault::SizeLimitMidway,
+                                       Fault::CommitFails,    Fault::ReadOnlyFile,
+                                       Fault::OtherUsersFile, Fault::NoAccessFile};
+constexpr Fault kQuestionSaveFaults[] = {Fault::FolderInPlace, Fault::CommitFails,
+                                         Fault::ReadOnlyFile, Fault::OtherUsersFile,
+                                         Fault::NoAccessFile};
 
 struct OperationInfo {
     Operation operation;
@@ -152,7 +190,9 @@ std::vector<Case> AllCases()
 // the next "Save Settings" tells when it cannot write. Every other pair tells.
 bool UserIsTold(const Case &c)
 {
-    return !(c.op.operation == Operation::LocationsLoad && c.fault != Fault::FolderInPlace);
+    const bool cannotBeThere = c.fault == Fault::UnderRegularFile ||
+                               c.fault == Fault::NameRefused || c.fault == Fault::Missing;
+    return !(c.op.operation == Operation::LocationsLoad && cannotBeThere);
 }
 
 // Where the operation meets its file under the fault.
@@ -176,14 +216,20 @@ Place PlaceFor(const Case &c, const std::string &root)
     return {folder + name, c.op.inProgramFolder ? folder : root};
 }
 
-// Every file and folder below `root`, with the bytes of each file.
+// Every file and folder below `root`, with the bytes of each file (only the
+// size of a file too large to read).
 using Tree = std::map<std::string, std::string>;
 Tree Snapshot(const std::string &root)
 {
     Tree tree;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
         const std::string name = entry.path().lexically_relative(root).string();
-        tree[name] = entry.is_directory() ? "<folder>" : test::ReadBytes(entry.path().string());
+        if (entry.is_directory())
+            tree[name] = "<folder>";
+        else if (entry.file_size() > (1u << 20))
+            tree[name] = "<" + std::to_string(entry.file_size()) + " bytes>";
+        else
+            tree[name] = test::ReadBytes(entry.path().string());
     }
     return tree;
 }
@@ -393,9 +439,16 @@ protected:
     }
 
     // Puts the fault in place on the file system.
-    void PrepareFault(Fault fault, const Place &place)
+    void PrepareFault(const Case &c, const Place &place)
     {
-        switch (fault) {
+        if (ActsAsUnprivilegedUser(c.fault)) {
+            // Everything belongs to the user, but the file that the fault strikes.
+            for (const auto &entry : std::filesystem::recursive_directory_iterator(Root()))
+                test::GiveToUnprivilegedUser(entry.path().string(),
+                                             entry.is_directory() ? 0755 : 0644);
+            test::GiveToUnprivilegedUser(Root(), 0755);
+        }
+        switch (c.fault) {
         case Fault::FolderInPlace:
             std::filesystem::remove(place.target);
             test::MakeFolder(place.target);
@@ -407,10 +460,53 @@ protected:
         case Fault::Missing:
             std::filesystem::remove(place.target);
             break;
+        case Fault::TooLarge:
+            test::WriteBytes(place.target, "");
+            ASSERT_EQ(::truncate(place.target.c_str(), off_t{1} << 40), 0);
+            break;
+        case Fault::CommitFails:
+            // The ".qas" is written and committed first, then the ".mem".
+            FailCommitForTesting(std::string_view(c.op.fileName).ends_with(".mem") ? 1 : 0,
+                                 EBUSY);
+            break;
+        case Fault::ReadOnlyFile:
+            test::GiveToUnprivilegedUser(place.target, 0444);
+            break;
+        case Fault::OtherUsersFile:
+            ASSERT_EQ(::chown(place.target.c_str(), 0, 0), 0);
+            break;
+        case Fault::NoAccessFile:
+            test::GiveToUnprivilegedUser(place.target, 0000);
+            break;
         case Fault::NameRefused:      // nothing can be made under that name
         case Fault::SizeLimitMidway:  // the old file stays where it is
             break;
         }
+    }
+
+    // Acts in a child process as the unprivileged user. What the child showed
+    // comes back into `messages`; the result tells whether its window still
+    // showed `expected` (empty), or what it showed instead.
+    std::string ActAsUnprivilegedUser(const Case &c, const Place &place, const Shown &expected)
+    {
+        const std::optional<std::string> report = test::RunAsUnprivilegedUser([&] {
+            Act(c, place);
+            const Shown shown = Capture(c.op.operation);
+            std::string out = shown == expected ? std::string() : Describe(shown);
+            out += '\0';
+            for (const Message &m : messages)
+                out += m.title.toStdString() + '\0' + m.text.toStdString() + '\0';
+            return out;
+        });
+        if (!report) return "the child process failed";
+        std::vector<std::string> fields;
+        for (std::size_t at = 0, end; (end = report->find('\0', at)) != std::string::npos;
+             at = end + 1)
+            fields.push_back(report->substr(at, end - at));
+        for (std::size_t i = 1; i + 1 < fields.size(); i += 2)
+            messages.push_back({QString::fromStdString(fields[i + 1]),
+                                QString::fromStdString(fields[i])});
+        return fields.empty() ? "no report" : fields[0];
     }
 
     void Act(const Case &c, const Place &place)
@@ -468,14 +564,20 @@ TEST_P(FaultMatrix, UserToldNothingChangedWindowKept)
         ASSERT_TRUE(messages.empty()) << messages[0].text.toStdString();
     }
 
-    PrepareFault(c.fault, place);
+    PrepareFault(c, place);
     SetProgramFolderForTesting(place.programFolder);
     const Tree before = Snapshot(Root());
-    if (c.fault == Fault::SizeLimitMidway) {
-        test::FileSizeLimit limit(kSizeLimit);
-        Act(c, place);
+    std::string windowChanged;  // what the window showed instead, when it changed
+    if (ActsAsUnprivilegedUser(c.fault)) {
+        windowChanged = ActAsUnprivilegedUser(c, place, expected);
     } else {
-        Act(c, place);
+        if (c.fault == Fault::SizeLimitMidway) {
+            test::FileSizeLimit limit(kSizeLimit);
+            Act(c, place);
+        } else {
+            Act(c, place);
+        }
+        if (const Shown shown = Capture(op); !(shown == expected)) windowChanged = Describe(shown);
     }
 
     if (UserIsTold(c)) {
@@ -486,13 +588,16 @@ TEST_P(FaultMatrix, UserToldNothingChangedWindowKept)
             << "the message does not name the file: " << text.toStdString();
         EXPECT_GT(text.size() - text.indexOf(named), named.size() + 1) << "no reason given";
         EXPECT_EQ(messages[0].title, Title(op));
+        const char *reason = c.fault == Fault::TooLarge ? "File too large (1,099,511,627,776 bytes)"
+                             : c.fault == Fault::CommitFails ? "Device or resource busy"
+                             : ActsAsUnprivilegedUser(c.fault) ? "Permission denied"
+                                                               : "";
+        EXPECT_TRUE(text.contains(named + QLatin1String(reason))) << text.toStdString();
     } else {
         EXPECT_TRUE(messages.empty()) << messages[0].text.toStdString();
     }
     EXPECT_EQ(Snapshot(Root()), before) << "a file changed, or one was left behind";
-    const Shown shown = Capture(op);
-    EXPECT_TRUE(shown == expected) << "shown now: " << Describe(shown)
-                                   << "\nshown before: " << Describe(expected);
+    EXPECT_EQ(windowChanged, "") << "shown before: " << Describe(expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLoadAndSave, FaultMatrix, testing::ValuesIn(AllCases()),
