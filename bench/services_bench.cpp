@@ -4,9 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "services/files.h"
 #include "services/text.h"
@@ -44,19 +48,58 @@ void BM_ReadAndWriteWholeFile(benchmark::State &state)
 }
 BENCHMARK(BM_ReadAndWriteWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A save of 50 MB over an existing file, flushed to the device, as every
+// editor saves.
+void BM_WriteWholeFile(benchmark::State &state)
+{
+    const auto target = Scratch("qv_bench_target");
+    const std::string text = Sample(k50MB);
+    qv::WriteWholeFile(target.string(), text);
+    for (auto _ : state) qv::WriteWholeFile(target.string(), text);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * k50MB));
+    std::filesystem::remove(target);
+}
+BENCHMARK(BM_WriteWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The flush alone: 50 MB written to a file, then fsync timed on its own.
+void BM_FlushToDevice(benchmark::State &state)
+{
+    const auto target = Scratch("qv_bench_target");
+    const std::string text = Sample(k50MB);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+            if (wrote <= 0) std::abort();
+            done += static_cast<std::size_t>(wrote);
+        }
+        state.ResumeTiming();
+        ::fsync(fd);
+        state.PauseTiming();
+        ::close(fd);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(target);
+}
+BENCHMARK(BM_FlushToDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PlainCopy(benchmark::State &state)
 {
     const auto source = Scratch("qv_bench_source");
     const auto target = Scratch("qv_bench_target");
     qv::WriteWholeFile(source.string(), Sample(k50MB));
     for (auto _ : state) {
-        // A byte-for-byte copy through user space, as a plain copy tool does.
+        // A byte-for-byte copy through user space, as a plain copy tool does,
+        // flushed to the device as every save of the editor is.
         std::FILE *in = std::fopen(source.c_str(), "rb");
         std::FILE *out = std::fopen(target.c_str(), "wb");
         static char buffer[1 << 20];
         std::size_t got;
         while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
             std::fwrite(buffer, 1, got, out);
+        std::fflush(out);
+        ::fsync(::fileno(out));
         std::fclose(in);
         std::fclose(out);
     }
