@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "knowledge/kbed.h"
@@ -56,6 +58,7 @@ enum class Fault {
     Missing,           // the file to read is not there
     TooLarge,          // a file of 1 TB (sparse), more than the machine can hold
     CommitFails,       // the file is written but cannot take the old one's place
+    KilledMidway,      // the program is killed while it writes the file
     // As an unprivileged user, in a folder of the user's own:
     ReadOnlyFile,      // the user's file, mode 0444
     OtherUsersFile,    // another user's file, mode 0644
@@ -90,6 +93,8 @@ const char *FaultName(Fault fault)
         return "TooLarge";
     case Fault::CommitFails:
         return "CommitFails";
+    case Fault::KilledMidway:
+        return "KilledMidway";
     case Fault::ReadOnlyFile:
         return "ReadOnlyFile";
     case Fault::OtherUsersFile:
@@ -113,8 +118,8 @@ constexpr Fault kReadFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
                                  Fault::TooLarge,      Fault::NoAccessFile};
 constexpr Fault kWriteFaults[] = {Fault::FolderInPlace,  Fault::UnderRegularFile,
                                   Fault::NameRefused,    Fault::SizeLimitMidway,
-                                  Fault::ReadOnlyFile,   Fault::OtherUsersFile,
-                                  Fault::NoAccessFile};
+                                  Fault::KilledMidway,   Fault::ReadOnlyFile,
+                                  Fault::OtherUsersFile, Fault::NoAccessFile};
 
 // The files of a personality are named from an entry of the editor's list,
 // which shows the ".mem" files the program folder held when the window
@@ -124,15 +129,17 @@ constexpr Fault kWriteFaults[] = {Fault::FolderInPlace,  Fault::UnderRegularFile
 // limit reached while the pair is written (the small ".qas" is written whole
 // first, then the ".mem" stops midway), a file grown too large or made
 // read-only, a commit that fails (of the ".qas", the first, or of the ".mem",
-// when the ".qas" already stands in its place). A missing ".qas" is no fault:
+// when the ".qas" already stands in its place), the program killed while the
+// ".mem" is written. A missing ".qas" is no fault:
 // it is a personality without questions yet, and loads.
 constexpr Fault kMemoryLoadFaults[] = {Fault::FolderInPlace, Fault::Missing, Fault::TooLarge,
                                        Fault::NoAccessFile};
 constexpr Fault kQuestionLoadFaults[] = {Fault::FolderInPlace, Fault::TooLarge,
                                          Fault::NoAccessFile};
 constexpr Fault kMemorySaveFaults[] = {Fault::FolderInPlace,  Fault::SizeLimitMidway,
-                                       Fault::CommitFails,    Fault::ReadOnlyFile,
-                                       Fault::OtherUsersFile, Fault::NoAccessFile};
+                                       Fault::KilledMidway,   Fault::CommitFails,
+                                       Fault::ReadOnlyFile,   Fault::OtherUsersFile,
+                                       Fault::NoAccessFile};
 constexpr Fault kQuestionSaveFaults[] = {Fault::FolderInPlace, Fault::CommitFails,
                                          Fault::ReadOnlyFile, Fault::OtherUsersFile,
                                          Fault::NoAccessFile};
@@ -190,6 +197,7 @@ std::vector<Case> AllCases()
 // the next "Save Settings" tells when it cannot write. Every other pair tells.
 bool UserIsTold(const Case &c)
 {
+    if (c.fault == Fault::KilledMidway) return false;  // nobody is left to tell
     const bool cannotBeThere = c.fault == Fault::UnderRegularFile ||
                                c.fault == Fault::NameRefused || c.fault == Fault::Missing;
     return !(c.op.operation == Operation::LocationsLoad && cannotBeThere);
@@ -480,8 +488,26 @@ protected:
             break;
         case Fault::NameRefused:      // nothing can be made under that name
         case Fault::SizeLimitMidway:  // the old file stays where it is
+        case Fault::KilledMidway:
             break;
         }
+    }
+
+    // Acts in a child process that the system kills (SIGXFSZ) once the file
+    // it writes reaches the size limit. Gives back what went otherwise.
+    std::string ActUntilKilled(const Case &c, const Place &place)
+    {
+        const test::ChildOutcome outcome = test::RunInChildProcess([&] {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{kSizeLimit, kSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            Act(c, place);
+            return std::string("the save went on to its end");
+        });
+        if (outcome.signal == SIGXFSZ) return {};
+        return outcome.output.empty() ? "the child process failed" : outcome.output;
     }
 
     // Acts in a child process as the unprivileged user. What the child showed
@@ -570,6 +596,8 @@ TEST_P(FaultMatrix, UserToldNothingChangedWindowKept)
     std::string windowChanged;  // what the window showed instead, when it changed
     if (ActsAsUnprivilegedUser(c.fault)) {
         windowChanged = ActAsUnprivilegedUser(c, place, expected);
+    } else if (c.fault == Fault::KilledMidway) {
+        windowChanged = ActUntilKilled(c, place);  // no window is left to look at
     } else {
         if (c.fault == Fault::SizeLimitMidway) {
             test::FileSizeLimit limit(kSizeLimit);

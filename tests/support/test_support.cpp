@@ -96,16 +96,14 @@ FileSizeLimit::~FileSizeLimit()
     std::signal(SIGXFSZ, m_oldHandler);
 }
 
-std::optional<std::string> RunAsUnprivilegedUser(const std::function<std::string()> &body)
+ChildOutcome RunInChildProcess(const std::function<std::string()> &body)
 {
+    ChildOutcome outcome;
     int channel[2];
-    if (::pipe(channel) != 0) return std::nullopt;
+    if (::pipe(channel) != 0) return outcome;
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 ||
-            ::setuid(kUnprivilegedUser) != 0)
-            ::_exit(2);
         const std::string result = body();
         for (std::size_t done = 0; done < result.size();) {
             const ssize_t wrote = ::write(channel[1], result.data() + done, result.size() - done);
@@ -115,17 +113,28 @@ std::optional<std::string> RunAsUnprivilegedUser(const std::function<std::string
         ::_exit(0);  // no destructor of the test runs twice
     }
     ::close(channel[1]);
-    std::string result;
     char buffer[4096];
     ssize_t got;
     while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, static_cast<std::size_t>(got));
+        outcome.output.append(buffer, static_cast<std::size_t>(got));
     ::close(channel[0]);
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return result;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return outcome;
+    outcome.exitedNormally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return outcome;
+}
+
+std::optional<std::string> RunAsUnprivilegedUser(const std::function<std::string()> &body)
+{
+    ChildOutcome outcome = RunInChildProcess([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 ||
+            ::setuid(kUnprivilegedUser) != 0)
+            ::_exit(2);
+        return body();
+    });
+    if (!outcome.exitedNormally) return std::nullopt;
+    return std::move(outcome.output);
 }
 
 void GiveToUnprivilegedUser(const std::string &path, mode_t mode)

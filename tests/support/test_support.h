@@ -59,10 +59,19 @@ private:
 inline constexpr uid_t kUnprivilegedUser = 65534;
 inline constexpr gid_t kUnprivilegedGroup = 65534;
 
+// How a child process ended, and the text its body returned.
+struct ChildOutcome {
+    std::string output;
+    bool exitedNormally = false;  // the body returned
+    int signal = 0;               // the signal that ended the child, if one did
+};
+// Runs `body` in a child process. The child shares nothing with the test
+// afterwards: what it changes in memory (windows, kept values) stays in it.
+ChildOutcome RunInChildProcess(const std::function<std::string()> &body);
+
 // Runs `body` in a child process that has dropped to the unprivileged user,
 // and gives back the text it returned, or nothing when the child did not end
-// normally. The child shares nothing with the test afterwards: what it changes
-// in memory (windows, kept values) stays in the child.
+// normally.
 std::optional<std::string> RunAsUnprivilegedUser(const std::function<std::string()> &body);
 
 // Makes a file or folder belong to the unprivileged user, with `mode`.
