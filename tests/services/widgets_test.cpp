@@ -10,9 +10,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -165,6 +169,120 @@ TEST(EntryLine, EnterIsReportedOncePerReleaseWhateverModifiers)
     ASSERT_EQ(released.count(), 1);
     EXPECT_EQ(released.at(0).at(0).toInt(), 'A');
     EXPECT_EQ(entered.count(), 6);
+}
+
+// A key event as the window system delivers it, with the server's time in
+// milliseconds (events made by a program carry time 0).
+void SendKey(QWidget *to, QEvent::Type type, Qt::Key key, quint64 time,
+             const QString &text = QString())
+{
+    QKeyEvent event(type, key, Qt::NoModifier, text);
+    event.setTimestamp(time);
+    QApplication::sendEvent(to, &event);
+}
+
+class HeldKeyTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        line.setFocus();
+        QObject::connect(&line, &EntryLine::KeyReleased, &window,
+                         [this](int code) { released.push_back(code); });
+        QObject::connect(&line, &EntryLine::LineEntered, &window,
+                         [this] { linesSeen.push_back(line.Text()); });
+    }
+    // Waits until the repeat window of the last release has surely ended.
+    bool WaitForReport()
+    {
+        QSignalSpy spy(&line, &EntryLine::KeyReleased);
+        return spy.wait(20 * EntryLine::kRepeatWindowMs);
+    }
+    QWidget window;
+    EntryLine line{&window, QStringLiteral("Text2")};
+    QPushButton other{QStringLiteral("Other"), &window};
+    std::vector<int> released;
+    std::vector<std::string> linesSeen;  // the line's text at each LineEntered
+};
+
+TEST_F(HeldKeyTest, ARepeatsReleaseAndPressOfOneTimeAreDroppedTheLastReleaseCounts)
+{
+    const struct {
+        const char *name;
+        Qt::Key key;
+        int code;
+    } keys[] = {{"Enter", Qt::Key_Return, kEnterKeyCode}, {"letter", Qt::Key_A, 'A'}};
+    for (const auto &k : keys) {
+        released.clear();
+        linesSeen.clear();
+        SendKey(&line, QEvent::KeyPress, k.key, 1000);
+        // Repeats, none of them marked as such: each release is followed by a
+        // press with the server time of the release.
+        for (quint64 time = 1500; time <= 1700; time += 40) {
+            SendKey(&line, QEvent::KeyRelease, k.key, time);
+            SendKey(&line, QEvent::ShortcutOverride, k.key, time);
+            SendKey(&line, QEvent::KeyPress, k.key, time);
+        }
+        EXPECT_TRUE(released.empty()) << k.name;
+        SendKey(&line, QEvent::KeyRelease, k.key, 1745);
+        EXPECT_TRUE(released.empty()) << k.name;  // it waits for a press that may follow
+        ASSERT_TRUE(WaitForReport()) << k.name;
+        QTest::qWait(2 * EntryLine::kRepeatWindowMs);
+        EXPECT_EQ(released, std::vector<int>{k.code}) << k.name;
+        EXPECT_EQ(linesSeen.size(), k.code == kEnterKeyCode ? 1u : 0u) << k.name;
+    }
+}
+
+TEST_F(HeldKeyTest, AWaitingReleaseIsReportedBeforeTheNextInput)
+{
+    const struct {
+        const char *name;
+        std::function<void()> next;
+    } inputs[] = {
+        {"a press of another key",
+         [&] { SendKey(&line, QEvent::KeyPress, Qt::Key_X, 3010, "x"); }},
+        {"a press of Enter at another time",
+         [&] { SendKey(&line, QEvent::KeyPress, Qt::Key_Return, 3001); }},
+        {"the release of another key",
+         [&] { SendKey(&line, QEvent::KeyRelease, Qt::Key_Shift, 3000); }},
+        {"a key made by a program", [&] { QTest::keyClick(&line, Qt::Key_Y); }},
+        {"a mouse button", [&] { QTest::mousePress(&other, Qt::LeftButton); }},
+        {"the focus leaving", [&] { other.setFocus(); }},
+        {"the window closing", [&] { window.close(); }},
+    };
+    for (const auto &input : inputs) {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        line.setFocus();
+        line.SetText("typed");
+        released.clear();
+        linesSeen.clear();
+        SendKey(&line, QEvent::KeyPress, Qt::Key_Return, 2950);
+        SendKey(&line, QEvent::KeyRelease, Qt::Key_Return, 3000);
+        EXPECT_TRUE(linesSeen.empty()) << input.name;
+        input.next();
+        ASSERT_FALSE(released.empty()) << input.name;
+        EXPECT_EQ(released.front(), kEnterKeyCode) << input.name;
+        // The line as it was at the release: the next key had not been typed yet.
+        EXPECT_EQ(linesSeen, std::vector<std::string>{"typed"}) << input.name;
+        QTest::mouseRelease(&other, Qt::LeftButton);
+    }
+}
+
+TEST_F(HeldKeyTest, AReleaseWhoseWindowEndsLateWaitsOnceMoreForItsPress)
+{
+    // The whole program held up past the repeat window: the press that came in
+    // meanwhile still drops the release.
+    SendKey(&line, QEvent::KeyPress, Qt::Key_Return, 5000);
+    SendKey(&line, QEvent::KeyRelease, Qt::Key_Return, 5600);
+    QThread::msleep(3 * EntryLine::kRepeatWindowMs);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(released.empty());
+    SendKey(&line, QEvent::KeyPress, Qt::Key_Return, 5600);
+    SendKey(&line, QEvent::KeyRelease, Qt::Key_Return, 5640);
+    ASSERT_TRUE(WaitForReport());
+    EXPECT_EQ(linesSeen.size(), 1u);
 }
 
 class FileDialogTest : public testing::Test {
