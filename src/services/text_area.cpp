@@ -71,6 +71,9 @@ void AppendToTextArea(TextArea &area, std::string_view text)
     QTextCursor end(area.document());
     end.movePosition(QTextCursor::End);
     end.insertText(ToQString(text));
+    // Inserting nothing changes nothing in the document, but an append is a
+    // replacement all the same and reports its change.
+    if (text.empty()) emit area.Changed();
     area.setTextCursor(QTextCursor(area.document()));
 }
 

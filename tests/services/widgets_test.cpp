@@ -107,7 +107,11 @@ TEST(TextArea, ReportsEveryChangeInsideTheOperation)
     QWidget window;
     TextArea area(&window, QStringLiteral("RichTextBox1"));
     std::string seen;
-    QObject::connect(&area, &TextArea::Changed, &window, [&] { seen = area.Text(); });
+    int changes = 0;
+    QObject::connect(&area, &TextArea::Changed, &window, [&] {
+        seen = area.Text();
+        ++changes;
+    });
 
     area.SetText("first");
     EXPECT_EQ(seen, "first");
@@ -116,6 +120,15 @@ TEST(TextArea, ReportsEveryChangeInsideTheOperation)
     seen = "unset";
     area.SetText("");
     EXPECT_EQ(seen, "");
+
+    // Every append reports exactly one change, also one that adds nothing.
+    for (const char *text : {"", "x", ""}) {
+        changes = 0;
+        seen = "unset";
+        AppendToTextArea(area, text);
+        EXPECT_EQ(changes, 1) << '"' << text << '"';
+        EXPECT_EQ(seen, area.Text()) << '"' << text << '"';
+    }
 }
 
 TEST(TextArea, AppendLeavesTheCaretAtTheStartUntilMovedToTheEnd)
