@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -62,6 +63,19 @@ void TextArea::ReadText(std::string &out, int sliceLength) const
 void TextArea::SetText(std::string_view text)
 {
     setPlainText(ToQString(text));
+}
+
+void TextArea::keyPressEvent(QKeyEvent *event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && event->modifiers().testFlag(Qt::ControlModifier)) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);
+        // The window's focus order, as Tab walks it elsewhere.
+        QWidget::focusNextPrevChild(!back);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void AppendToTextArea(TextArea &area, std::string_view text)

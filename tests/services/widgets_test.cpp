@@ -143,6 +143,39 @@ TEST(TextArea, AppendLeavesTheCaretAtTheStartUntilMovedToTheEnd)
     EXPECT_FALSE(area.textCursor().hasSelection());
 }
 
+TEST(TextArea, TabTypesATabCtrlTabMovesTheFocusOnAndCtrlShiftTabBack)
+{
+    QWidget window;
+    QPushButton before(QStringLiteral("Before"), &window);
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    QPushButton after(QStringLiteral("After"), &window);
+    QWidget::setTabOrder(&before, &area);
+    QWidget::setTabOrder(&area, &after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget *focus;
+        std::string text;
+    } keys[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, &area, "\t"},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, &after, ""},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, &before, ""},
+        {"Ctrl+Shift+Tab as Tab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, &before,
+         ""},
+    };
+    for (const auto &k : keys) {
+        area.SetText("");
+        area.setFocus();
+        QTest::keyClick(&area, k.key, k.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), k.focus) << k.name;
+        EXPECT_EQ(area.Text(), k.text) << k.name;
+    }
+}
+
 TEST(EntryLine, EveryByteSetReadsBack)
 {
     QWidget window;
