@@ -565,5 +565,49 @@ TEST(Look, ButtonsAndFonts)
     EXPECT_TRUE(SansSerifFont(12, true).bold());
 }
 
+TEST(Look, GraphicalFacesAreFilledFlatWithButtonPinkWhateverTheirState)
+{
+    QWidget window;
+    window.resize(400, 200);
+    const auto make = [&](const char *name, int top, ButtonStyle style) {
+        return MakeButton(&window, QString::fromLatin1(name), QStringLiteral("Caption"),
+                          QRect(4, top, 185, 38), style);
+    };
+    QPushButton *plain = make("Plain", 4, ButtonStyle::Graphical);
+    QPushButton *pressed = make("Pressed", 44, ButtonStyle::Graphical);
+    QPushButton *focused = make("Focused", 84, ButtonStyle::Graphical);
+    QPushButton *standard = make("Standard", 124, ButtonStyle::Standard);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.setAttribute(Qt::WA_KeyboardFocusChange);  // as after Tab
+    focused->setFocus(Qt::TabFocusReason);
+    pressed->setDown(true);
+
+    const QImage p = plain->grab().toImage(), d = pressed->grab().toImage(),
+                 f = focused->grab().toImage(), s = standard->grab().toImage();
+    // Corners and middle of the face, clear of the caption.
+    for (const QPoint at :
+         {QPoint(10, 8), QPoint(175, 8), QPoint(10, 30), QPoint(175, 30), QPoint(20, 19)}) {
+        EXPECT_EQ(QColor(p.pixel(at)), ButtonPink) << at.x() << "," << at.y();
+        EXPECT_EQ(QColor(f.pixel(at)), ButtonPink) << at.x() << "," << at.y();
+        EXPECT_NE(QColor(s.pixel(at)), ButtonPink) << at.x() << "," << at.y();
+    }
+    // Held down: a shadow along the face's top and left edges, the rest pink.
+    EXPECT_NE(QColor(d.pixel(10, 2)), ButtonPink);
+    EXPECT_NE(QColor(d.pixel(2, 19)), ButtonPink);
+    EXPECT_EQ(QColor(d.pixel(175, 30)), ButtonPink);
+    // Focused: the mark runs around the face.
+    for (const QPoint at : {QPoint(0, 19), QPoint(2, 19), QPoint(182, 19)})
+        EXPECT_NE(f.pixel(at), p.pixel(at)) << at.x() << "," << at.y();
+    // The caption is drawn on the face.
+    const auto captionPixels = [](const QImage &image) {
+        int count = 0;
+        for (int x = 40; x < 145; ++x)
+            for (int y = 10; y < 28; ++y) count += QColor(image.pixel(x, y)) != ButtonPink;
+        return count;
+    };
+    EXPECT_GT(captionPixels(p), 20);
+}
+
 }  // namespace
 }  // namespace qv
