@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string encoded = qv::EncodeMemoryLayout(general, matchWords, wontSay, clean);
     Expect(encoded == qv::EncodePersonalityText(layout, LineBreakCode::Used),
            "the layout encoded in one pass equals the whole layout encoded", layout);
-    Expect(clean == (qv::FindPersonalityCode(general + matchWords + wontSay) == 0),
+    Expect(clean ==
+               (qv::FindPersonalityCode(general + matchWords + wontSay, LineBreakCode::Used) == 0),
            "the encoding is clean exactly when no text holds a code byte", layout);
     const std::string loaded = layout + kCrLf;  // the file ends in one more CR LF
     if (clean)

@@ -11,12 +11,13 @@
 //   breaks are encoded (the memory file) no CR LF pair either;
 // - appending the encoding keeps what stood in front and reports a code byte
 //   in the text exactly when FindPersonalityCode finds one;
-// - a text without code bytes (the input with each code byte turned into
-//   another byte) decodes from its encoding back to itself;
+// - a text without code bytes of the encoding in use (the input with each of
+//   them turned into another byte) decodes from its encoding back to itself;
 // - any encoded text encodes from its decoding back to itself;
 // - FindPersonalityCode gives the position of the first byte for which
 //   IsPersonalityCode holds, and IsPersonalityCode holds exactly for the 14
-//   codes of the table.
+//   codes of the table where line breaks are encoded, and for the 13 others
+//   where they are not.
 
 #include <algorithm>
 #include <cstddef>
@@ -70,9 +71,10 @@ std::string PlainDecode(std::string_view text, LineBreakCode mode)
     return out;
 }
 
-bool IsTableCode(char c)
+bool IsTableCode(char c, LineBreakCode mode)
 {
-    return std::any_of(PersonalitySubstitution.begin(), PersonalitySubstitution.end(),
+    const auto end = PersonalitySubstitution.begin() + static_cast<std::ptrdiff_t>(Entries(mode));
+    return std::any_of(PersonalitySubstitution.begin(), end,
                        [c](const qv::SubstitutionEntry &entry) { return entry.code == c; });
 }
 
@@ -83,25 +85,38 @@ bool HoldsPlainCharacter(std::string_view text)
     return false;
 }
 
-long FirstCode(std::string_view text)
+long FirstCode(std::string_view text, LineBreakCode mode)
 {
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (IsTableCode(text[i])) return static_cast<long>(i) + 1;
+        if (IsTableCode(text[i], mode)) return static_cast<long>(i) + 1;
     return 0;
 }
 
 void CheckCodeTest()
 {
-    for (int b = 0; b < 256; ++b) {
-        const char c = static_cast<char>(b);
-        Expect(qv::IsPersonalityCode(c) == IsTableCode(c),
-               "IsPersonalityCode holds exactly for the codes of the table", LineBreakCode::Used,
-               std::string_view(&c, 1));
+    for (const LineBreakCode mode : {LineBreakCode::Used, LineBreakCode::NotUsed}) {
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            Expect(qv::IsPersonalityCode(c, mode) == IsTableCode(c, mode),
+                   "IsPersonalityCode holds exactly for the codes of the table", mode,
+                   std::string_view(&c, 1));
+        }
     }
 }
 
-void CheckMode(std::string_view raw, std::string_view clean, LineBreakCode mode)
+void CheckMode(std::string_view raw, LineBreakCode mode)
 {
+    Expect(qv::FindPersonalityCode(raw, mode) == FirstCode(raw, mode),
+           "FindPersonalityCode finds the first code byte", mode, raw);
+
+    // The text with every code byte turned into a byte that is none (its
+    // capital letter range: 1 -> 'A', 18 -> 'R').
+    std::string clean(raw);
+    for (char &c : clean)
+        if (IsTableCode(c, mode)) c = static_cast<char>(c + 0x40);
+    Expect(qv::FindPersonalityCode(clean, mode) == 0, "the cleaned text holds no code byte", mode,
+           clean);
+
     const std::string encoded = qv::EncodePersonalityText(raw, mode);
     Expect(encoded == PlainEncode(raw, mode), "encoding equals one pass per entry", mode, raw);
     Expect(!HoldsPlainCharacter(encoded), "the encoding holds no plain character", mode, raw);
@@ -115,7 +130,7 @@ void CheckMode(std::string_view raw, std::string_view clean, LineBreakCode mode)
     const bool noCode = qv::AppendEncodedPersonalityText(appended, raw, mode);
     Expect(appended == "front" + encoded, "appending keeps the front and adds the encoding", mode,
            raw);
-    Expect(noCode == (qv::FindPersonalityCode(raw) == 0),
+    Expect(noCode == (qv::FindPersonalityCode(raw, mode) == 0),
            "appending reports a code byte exactly when there is one", mode, raw);
 
     const std::string decoded = qv::DecodePersonalityText(raw, mode);
@@ -135,18 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)codeTestChecked;
 
     const std::string_view raw(reinterpret_cast<const char *>(data), size);
-    Expect(qv::FindPersonalityCode(raw) == FirstCode(raw),
-           "FindPersonalityCode finds the first code byte", LineBreakCode::Used, raw);
-
-    // The text with every code byte turned into a byte that is none (its
-    // capital letter range: 1 -> 'A', 18 -> 'R').
-    std::string clean(raw);
-    for (char &c : clean)
-        if (IsTableCode(c)) c = static_cast<char>(c + 0x40);
-    Expect(qv::FindPersonalityCode(clean) == 0, "the cleaned text holds no code byte",
-           LineBreakCode::Used, clean);
-
-    CheckMode(raw, clean, LineBreakCode::Used);
-    CheckMode(raw, clean, LineBreakCode::NotUsed);
+    CheckMode(raw, LineBreakCode::Used);
+    CheckMode(raw, LineBreakCode::NotUsed);
     return 0;
 }

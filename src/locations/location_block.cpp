@@ -1,5 +1,7 @@
 #include "locations/location_block.h"
 
+#include <algorithm>
+
 #include "services/files.h"
 #include "services/text.h"
 
@@ -30,13 +32,20 @@ LocationEntry ReadLocationEntry(std::string_view settingsText, int row)
     const std::string key = LocationKey(row);
     const long keyAt = FindText(1, settingsText, key, kSearch);
     if (keyAt == 0) return entry;
+    // A field whose closing comma is missing runs to the end of the text, less
+    // the line end that closes the file.
+    const std::size_t textEnd = settingsText.size() - (settingsText.ends_with(kLineEnd) ? 2 : 0);
+    const long end = static_cast<long>(textEnd) + 1;  // the position after the last character
     const long start = keyAt + static_cast<long>(key.size());
     const long firstComma = FindText(start, settingsText, kComma, kSearch);
-    if (firstComma == 0) return entry;
+    if (firstComma == 0) {
+        entry.PictureName = Substring(settingsText, start, std::max(end - start, 0L));
+        return entry;
+    }
     entry.PictureName = Substring(settingsText, start, firstComma - start);
     const long secondComma = FindText(firstComma + 1, settingsText, kComma, kSearch);
-    if (secondComma == 0) return entry;
-    entry.LocationText = Substring(settingsText, firstComma + 1, secondComma - firstComma - 1);
+    const long textStop = secondComma == 0 ? std::max(end, firstComma + 1) : secondComma;
+    entry.LocationText = Substring(settingsText, firstComma + 1, textStop - firstComma - 1);
     return entry;
 }
 
@@ -72,6 +81,11 @@ std::string BuildSettingsText(std::string_view optOther, const LocationTable &ta
 }
 
 bool HoldsComma(std::string_view field) { return field.find(',') != std::string_view::npos; }
+
+bool HoldsBackslash(std::string_view pictureName)
+{
+    return pictureName.find('\\') != std::string_view::npos;
+}
 
 int FirstRowThatCannotBeStored(const LocationTable &table)
 {

@@ -45,8 +45,8 @@ std::string TextInFrontOfBlock(std::string_view settingsText);
 // Row `row`'s entry. Its key is searched from the start of the text in any
 // letter case; the picture name runs from the key to the next comma and the
 // text from there to the comma after it, across line ends if need be. A field
-// whose closing comma is missing is empty, and so are both fields when the key
-// is missing.
+// whose closing comma is missing runs to the end of the text, less a CR LF
+// that ends it. Both fields are empty when the key is missing.
 LocationEntry ReadLocationEntry(std::string_view settingsText, int row);
 
 // The text in front of the block and all five entries.
@@ -64,6 +64,10 @@ std::string BuildSettingsText(std::string_view optOther, const LocationTable &ta
 int FirstRowThatCannotBeStored(const LocationTable &table);
 
 bool HoldsComma(std::string_view field);
+
+// A picture name that holds a backslash is never looked up (see
+// LocationPicturePath), so its picture is never shown.
+bool HoldsBackslash(std::string_view pictureName);
 
 // The name after the last folder separator of a full file name: the whole name
 // when it holds none, empty for an empty name.

@@ -149,6 +149,17 @@ void Locs::ChoosePicture(int row)
                                   .arg(FileNameToQString(bareName)));
         return;
     }
+    // The picture is looked up by that name in the Locations folder, where a
+    // name holding a backslash is never looked up. Any other name that is not
+    // looked up ("." or "..") names a folder, which does not load as a picture.
+    if (HoldsBackslash(bareName)) {
+        ShowWarning(m_window, QStringLiteral("The picture name %1 holds a backslash, so the "
+                                             "picture could never be shown from the Locations "
+                                             "folder.\nChoose a file whose name has no "
+                                             "backslash.")
+                                  .arg(FileNameToQString(bareName)));
+        return;
+    }
     const FileStatus loaded = LoadPictureFile(*Row(row).image, fullName);
     if (!loaded) {
         ShowReadFailure(m_window, fullName, loaded.reason);

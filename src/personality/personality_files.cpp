@@ -17,7 +17,12 @@ constexpr auto kExact = CompareMode::CaseSensitive;
 
 bool FindCodeIn(std::string_view text, PersonalityText which, UncarriedCharacter &found)
 {
-    const long position = FindPersonalityCode(text);
+    // The question/answer file keeps its line breaks, so its text may hold the
+    // line-break code, which that file carries as it stands.
+    const LineBreakCode lineBreaks = which == PersonalityText::QuestionsAndAnswers
+                                         ? LineBreakCode::NotUsed
+                                         : LineBreakCode::Used;
+    const long position = FindPersonalityCode(text, lineBreaks);
     if (position == 0) return false;
     const std::string_view before = text.substr(0, static_cast<std::size_t>(position - 1));
     found.text = which;

@@ -86,7 +86,9 @@ struct PersonalitySaveOutcome {
 };
 
 // The first code byte in the four texts, searched in the order general text,
-// question/answer text, "* MatchWords:" body, "* WontSay:" body.
+// question/answer text, "* MatchWords:" body, "* WontSay:" body. The codes are
+// those of each text's own file: the line-break code is one in the memory
+// file's three texts, not in the question/answer text.
 bool FindUncarriedCharacter(const PersonalityContent &content, UncarriedCharacter &found);
 
 // Writes the question/answer file and the memory file of `name`. Nothing is

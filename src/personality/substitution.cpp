@@ -12,7 +12,7 @@ namespace {
 struct SubstitutionMaps {
     std::array<char, 256> encode{};  // character -> code, other bytes themselves
     std::array<char, 256> decode{};  // code -> character, other bytes themselves
-    std::array<bool, 256> isCode{};
+    std::array<bool, 256> isCode{};  // the 13 character codes, not the line-break code
 };
 
 constexpr std::size_t Index(char c) { return static_cast<unsigned char>(c); }
@@ -24,10 +24,9 @@ constexpr SubstitutionMaps MakeMaps()
         maps.encode[b] = static_cast<char>(b);
         maps.decode[b] = static_cast<char>(b);
     }
-    for (std::size_t i = 0; i < PersonalitySubstitution.size(); ++i) {
+    for (std::size_t i = 0; i < kLineBreakEntry; ++i) {
         const SubstitutionEntry &entry = PersonalitySubstitution[i];
         maps.isCode[Index(entry.code)] = true;
-        if (i == kLineBreakEntry) continue;
         maps.encode[Index(entry.plain[0])] = entry.code;
         maps.decode[Index(entry.code)] = entry.plain[0];
     }
@@ -61,7 +60,7 @@ bool AppendEncodedPersonalityText(std::string &out, std::string_view text,
                 *to++ = kLineBreakCode;
                 from += 2;
             } else {
-                codeSeen |= kMaps.isCode[Index(*from)];
+                codeSeen |= kMaps.isCode[Index(*from)] || *from == kLineBreakCode;
                 *to++ = kMaps.encode[Index(*from++)];
             }
         }
@@ -98,11 +97,16 @@ std::string DecodePersonalityText(std::string_view text, LineBreakCode lineBreak
     return out;
 }
 
-bool IsPersonalityCode(char c) { return kMaps.isCode[Index(c)]; }
-
-long FindPersonalityCode(std::string_view text)
+bool IsPersonalityCode(char c, LineBreakCode lineBreaks)
 {
-    const auto it = std::find_if(text.begin(), text.end(), IsPersonalityCode);
+    return kMaps.isCode[Index(c)] || (lineBreaks == LineBreakCode::Used && c == kLineBreakCode);
+}
+
+long FindPersonalityCode(std::string_view text, LineBreakCode lineBreaks)
+{
+    const auto it = std::find_if(text.begin(), text.end(), [lineBreaks](char c) {
+        return IsPersonalityCode(c, lineBreaks);
+    });
     return it == text.end() ? 0 : static_cast<long>(it - text.begin()) + 1;
 }
 

@@ -17,8 +17,10 @@
 // most, so a stored personality does not read as plain text. The codes are C0
 // control bytes that no key of a keyboard types into the editor: 1 to 7, 11,
 // 12 and 14 to 18. Left out are NUL, backspace (8), tab (9), LF (10), CR (13)
-// and escape (27). A plain text that holds a code byte anyway (pasted from
-// elsewhere) cannot be stored: see FindPersonalityCode.
+// and escape (27). A plain text that holds a code byte of its own file anyway
+// (pasted from elsewhere) cannot be stored: see FindPersonalityCode. Where line
+// breaks are not encoded, the line-break code is no code: it is written and
+// read as it stands.
 
 #include <array>
 #include <cstddef>
@@ -57,17 +59,18 @@ enum class LineBreakCode { Used, NotUsed };
 
 std::string EncodePersonalityText(std::string_view text, LineBreakCode lineBreaks);
 // Appends the encoding of `text` to `out`. Returns false when `text` holds a
-// code byte (which is appended as it stands).
+// code byte of that encoding (which is appended as it stands).
 bool AppendEncodedPersonalityText(std::string &out, std::string_view text,
                                   LineBreakCode lineBreaks);
 std::string DecodePersonalityText(std::string_view text, LineBreakCode lineBreaks);
 
-// True for the 14 code bytes of the table.
-bool IsPersonalityCode(char c);
+// True for the code bytes that the encoding uses: the 13 character codes, and
+// the line-break code where line breaks are encoded.
+bool IsPersonalityCode(char c, LineBreakCode lineBreaks);
 
-// The position (from 1) of the first code byte in `text`, or 0 when it holds
-// none. Such a byte would read back as another character, so a text that holds
-// one is never stored.
-long FindPersonalityCode(std::string_view text);
+// The position (from 1) of the first code byte of that encoding in `text`, or
+// 0 when it holds none. Such a byte would read back as another character, so a
+// text that holds one is never stored.
+long FindPersonalityCode(std::string_view text, LineBreakCode lineBreaks);
 
 }  // namespace qv

@@ -4,8 +4,11 @@
 // the key's code, and the release of Enter as LineEntered, whatever modifier
 // keys are held; a key held down is reported once, when it is let go.
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTimer>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +20,7 @@ class EntryLine : public QLineEdit {
     Q_OBJECT
 public:
     EntryLine(QWidget *parent, const QString &objectName);
+    ~EntryLine() override;
 
     std::string Text() const;
     void SetText(std::string_view text);
@@ -25,12 +29,33 @@ public:
     // is 13, letters and digits their character codes.
     static int KeyCode(int qtKey);
 
+    // How long a release from the window system waits for the press that
+    // would make it part of a key repeat.
+    static constexpr int kRepeatWindowMs = 100;
+
 signals:
     void KeyReleased(int keyCode);
     void LineEntered();
 
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct HeldBackRelease {
+        int key;
+        quint64 timestamp;
+    };
+    void Report(int key);
+    void HoldBack(const QKeyEvent &release);
+    void DropHeldBackRelease();
+    void ReportHeldBackRelease();
+    void RepeatWindowEnded();
+
+    std::optional<HeldBackRelease> m_heldBack;
+    QTimer m_repeatWindow;
+    QElapsedTimer m_sinceRelease;
+    bool m_waitedAgain = false;
 };
 
 }  // namespace qv

@@ -15,9 +15,16 @@ namespace {
 
 // A push button whose caption wraps onto further lines when it is wider than
 // the button, as on the knowledge base editor's tall "Read From Text File".
+// A graphical button has its face filled flat with its back colour: the style
+// draws the frame and the focus mark, but its own face is a gradient much
+// lighter than the back colour. Held down, the face shows a shadow along its
+// top and left edges and the caption moves down and right by one pixel.
 class CaptionButton : public QPushButton {
 public:
-    using QPushButton::QPushButton;
+    CaptionButton(const QString &caption, QWidget *parent, ButtonStyle style)
+        : QPushButton(caption, parent), m_style(style)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -27,12 +34,41 @@ protected:
         initStyleOption(&option);
         const QString caption = option.text;
         option.text.clear();
-        painter.drawControl(QStyle::CE_PushButton, option);
+        QRect captionArea = rect();
+        if (m_style == ButtonStyle::Graphical) {
+            painter.drawControl(QStyle::CE_PushButtonBevel, option);
+            // Inside the style's outline and its inner line.
+            const QRect face = rect().adjusted(2, 2, -2, -2);
+            painter.fillRect(face, palette().color(QPalette::Button));
+            if (isDown()) {
+                const QColor shadow = palette().color(QPalette::Button).darker(140);
+                painter.fillRect(face.left(), face.top(), face.width(), 2, shadow);
+                painter.fillRect(face.left(), face.top(), 2, face.height(), shadow);
+                captionArea.translate(1, 1);
+            }
+            if (option.state.testFlag(QStyle::State_HasFocus)) {
+                QStyleOptionFocusRect focus;
+                focus.QStyleOption::operator=(option);
+                focus.rect =
+                    style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+                // Only the mark's frame: the face keeps its colour.
+                const QRegion frame =
+                    QRegion(focus.rect).subtracted(focus.rect.adjusted(1, 1, -1, -1));
+                painter.setClipRegion(frame);
+                painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+                painter.setClipping(false);
+            }
+        } else {
+            painter.drawControl(QStyle::CE_PushButton, option);
+        }
         const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) / 2;
-        painter.drawItemText(rect().adjusted(margin, 0, -margin, 0),
+        painter.drawItemText(captionArea.adjusted(margin, 0, -margin, 0),
                              Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), caption,
                              QPalette::ButtonText);
     }
+
+private:
+    ButtonStyle m_style;
 };
 
 }  // namespace
@@ -75,7 +111,7 @@ void SetBackColour(QWidget *control, const QColor &colour)
 QPushButton *MakeButton(QWidget *parent, const QString &objectName, const QString &caption,
                         const QRect &geometry, ButtonStyle style)
 {
-    auto *button = new CaptionButton(caption, parent);
+    auto *button = new CaptionButton(caption, parent, style);
     button->setObjectName(objectName);
     button->setGeometry(geometry);
     button->setAutoDefault(false);

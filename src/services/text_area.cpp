@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -64,6 +65,19 @@ void TextArea::SetText(std::string_view text)
     setPlainText(ToQString(text));
 }
 
+void TextArea::keyPressEvent(QKeyEvent *event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && event->modifiers().testFlag(Qt::ControlModifier)) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);
+        // The window's focus order, as Tab walks it elsewhere.
+        QWidget::focusNextPrevChild(!back);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
 void AppendToTextArea(TextArea &area, std::string_view text)
 {
     // Inserting at the end gives the same text as a whole replacement without
@@ -71,6 +85,9 @@ void AppendToTextArea(TextArea &area, std::string_view text)
     QTextCursor end(area.document());
     end.movePosition(QTextCursor::End);
     end.insertText(ToQString(text));
+    // Inserting nothing changes nothing in the document, but an append is a
+    // replacement all the same and reports its change.
+    if (text.empty()) emit area.Changed();
     area.setTextCursor(QTextCursor(area.document()));
 }
 

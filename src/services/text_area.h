@@ -28,6 +28,11 @@ public:
 signals:
     // After every change of the text, by the user or by the program.
     void Changed();
+
+protected:
+    // Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab move the focus on to the
+    // next and back to the previous control.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // Adds `text` at the end. Like a replacement it reports one change and leaves

@@ -5,7 +5,13 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // The program reads no command line: Qt is given the program's name alone,
+    // so that options such as -stylesheet or -qwindowtitle have no effect.
+    static char fallbackName[] = "quorvane";
+    char *programName = argc > 0 && argv[0] ? argv[0] : fallbackName;
+    char *arguments[] = {programName, nullptr};
+    int argumentCount = 1;
+    QApplication app(argumentCount, arguments);
     qv::ApplyCommonLook();
     qv::QVMain mainWindow;
     mainWindow.show();

@@ -160,6 +160,17 @@ TEST_F(KBEdTest, OpensEmptyWithEveryControlInPlace)
     QTest::keyClick(line, Qt::Key_Tab);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Command1");
+    // Tab types a tab in the text area; Ctrl+Tab and Ctrl+Shift+Tab walk on and back.
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Command4");
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Command3");
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), area);
+    EXPECT_EQ(area->Text(), "\t");
 }
 
 TEST_F(KBEdTest, EnterAppendsTheEntryAsAFactAndClearsTheLine)

@@ -74,11 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MissingRowKeyGivesEmptyFields",
                  "Location1=a,A,\r\nLocation2=b,B,\r\nLocation4=d,D,\r\nLocation5=e,E,\r\n", "",
                  Rows({"a", "A"}, {"b", "B"}, {}, {"d", "D"}, {"e", "E"})},
+        // A field whose comma is missing runs to the end of the text, less one
+        // closing CR LF.
         ReadCase{"KeyWithoutCommasAtTheEnd", "Location1=a,A,\r\nLocation5=abc", "",
-                 Rows({"a", "A"})},
-        ReadCase{"KeyWithOneCommaKeepsItsPicture", "Location1=a,A,\r\nLocation5=pic.jpg,text", "",
+                 Rows({"a", "A"}, {}, {}, {}, {"abc", ""})},
+        ReadCase{"KeyWithoutCommasBeforeTheClosingLineEnd",
+                 "Location1=a,A,\r\nLocation5=pic.jpg\r\n", "",
                  Rows({"a", "A"}, {}, {}, {}, {"pic.jpg", ""})},
+        ReadCase{"KeyWithOneCommaKeepsBothFields", "Location1=a,A,\r\nLocation5=pic.jpg,text", "",
+                 Rows({"a", "A"}, {}, {}, {}, {"pic.jpg", "text"})},
+        ReadCase{"KeyWithOneCommaBeforeTheClosingLineEnd",
+                 "Location1=a,A,\r\nLocation5=pic.jpg,Five\r\n", "",
+                 Rows({"a", "A"}, {}, {}, {}, {"pic.jpg", "Five"})},
+        ReadCase{"OnlyOneClosingLineEndIsLeftOut", "Location1=a,b\r\nc\r\n\r\n", "",
+                 Rows({"a", "b\r\nc\r\n"})},
+        ReadCase{"CommaRightBeforeTheClosingLineEnd", "Location1=a,\r\n", "", Rows({"a", ""})},
+        ReadCase{"LoneLineFeedAtTheEndIsKept", "Location1=a\n", "", Rows({"a\n", ""})},
         ReadCase{"KeyAsTheLastCharacters", "Location1=", "", Rows({})},
+        ReadCase{"KeyBeforeTheClosingLineEnd", "Location1=\r\n", "", Rows({})},
         ReadCase{"NoFirstKeyKeepsTheWholeTextAndAddsALineEnd", "[Vemi]\r\nSpeed=2",
                  "[Vemi]\r\nSpeed=2\r\n", Rows({})},
         ReadCase{"NoFirstKeyWholeTextAlreadyEndingInALineEnd", "Speed=2\r\nLocation2=b,B,\r\n",
@@ -86,6 +99,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NoFirstKeyLoneLineFeedAtTheEnd", "Speed=2\n", "Speed=2\n\r\n", Rows({})},
         ReadCase{"EmptyText", "", "", Rows({})}),
     [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+
+TEST(ReadLocationSettings, FieldsWithoutTheirCommasAreWrittenBackWhole)
+{
+    const std::string front =
+        "Location1=a,A,\r\nLocation2=b,B,\r\nLocation3=c,C,\r\n"
+        "Location4=d,D,\r\n";
+    const struct {
+        const char *lastLine;
+        const char *written;
+    } cases[] = {
+        {"Location5=pic.jpg,Five\r\n", "Location5=pic.jpg,Five,\r\n"},
+        {"Location5=pic.jpg\r\n", "Location5=pic.jpg,,\r\n"},
+        {"Location5=pic.jpg", "Location5=pic.jpg,,\r\n"},
+    };
+    for (const auto &c : cases) {
+        const LocationSettings read = ReadLocationSettings(front + c.lastLine);
+        const std::string written = BuildSettingsText(read.OptOther, read.table);
+        EXPECT_EQ(written, front + c.written) << c.lastLine;
+        EXPECT_EQ(ReadLocationSettings(written).table, read.table) << c.lastLine;
+    }
+}
 
 TEST(ReadLocationEntry, WorkedExampleFieldsAndOtherRowsEmpty)
 {

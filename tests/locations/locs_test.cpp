@@ -38,7 +38,8 @@ QString Name(const char *kind, int row)
 // folder in a temporary place, messages captured and a few real pictures:
 // Locations/red.bmp, Locations/blue.jpg, Locations/green.bmp and a damaged
 // Locations/broken.jpg; outside it elsewhere/Beach.JPG (yellow),
-// elsewhere/green.bmp (magenta), elsewhere/notes.txt and elsewhere/a,b.bmp.
+// elsewhere/green.bmp (magenta), elsewhere/notes.txt, elsewhere/a,b.bmp and
+// elsewhere/a\b.bmp.
 class LocsWindow : public testing::Test {
 protected:
     void SetUp() override
@@ -57,6 +58,7 @@ protected:
         SavePicture("elsewhere/Beach.JPG", Qt::yellow, "JPG");
         SavePicture("elsewhere/green.bmp", Qt::magenta, "BMP");
         SavePicture("elsewhere/a,b.bmp", Qt::black, "BMP");
+        SavePicture("elsewhere/a\\b.bmp", Qt::black, "BMP");
         test::WriteBytes(folder.Path("Locations/broken.jpg"), "not a picture");
         test::WriteBytes(folder.Path("elsewhere/notes.txt"), "plain text");
         main.show();
@@ -442,6 +444,13 @@ TEST_F(LocsWindow, PictureChoiceThatCannotBeTakenLeavesTheRowAsItWas)
         {"Comma", Elsewhere("a,b.bmp"),
          QStringLiteral("The picture name a,b.bmp holds a comma, which the settings file cannot "
                         "store.\nChoose a file whose name has no comma.")},
+        // A real picture, shown once, but never looked up again by that name.
+        {"Backslash", Elsewhere("a\\b.bmp"),
+         QStringLiteral("The picture name a\\b.bmp holds a backslash, so the picture could "
+                        "never be shown from the Locations folder.\nChoose a file whose name "
+                        "has no backslash.")},
+        {"Folder", Elsewhere(".."),
+         QStringLiteral("Cannot read file %1:\n").arg(QString::fromStdString(Elsewhere("..")))},
     };
     for (const auto &c : cases) {
         messages.clear();

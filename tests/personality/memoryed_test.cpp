@@ -533,6 +533,20 @@ TEST_F(MemoryEdWindow, ACodeBytePastedIntoATextIsNamedAndNothingIsSaved)
               MemoryFileBytes("Hi\r\nthere", "cat\r\n", "dog\r\n"));
 }
 
+TEST_F(MemoryEdWindow, AQuestionFileHoldingTheLineBreakCodeIsSavedBackAsItWasLoaded)
+{
+    WriteSam();
+    const std::string questionFile = QuestionFileBytes("\r\n#Who?\x12&Sam%");
+    test::WriteBytes(folder.Path("Sam.qas"), questionFile);
+    OpenEditor();
+    Load(QStringLiteral("Sam"));
+    Click("Option2");  // the text goes through the text area and back
+    Click("Command5");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, QStringLiteral("Personality Saved"));
+    EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), questionFile + kCrLf);
+}
+
 TEST_F(MemoryEdWindow, ExportButtonsAreDisabledAndBoundToPlainExports)
 {
     WriteSam();

@@ -141,7 +141,7 @@ TEST(PersonalityFiles, SaveWritesTheEncodedPairAndLoadGivesItBack)
     test::ProgramFolderFixture folder;
     std::string general;
     for (char c : test::AllBytes())
-        if (!IsPersonalityCode(c) && c != '\r' && c != '\n') general += c;
+        if (!IsPersonalityCode(c, LineBreakCode::Used) && c != '\r' && c != '\n') general += c;
     general += "\r\nline two\r\n";
     const std::string questions = "\r\n#What is my name?&Sam.%\r\n#Am I happy?&Yes%";
     const PersonalityContent content{general, questions, "cat\r\n", "dog\r\n"};
@@ -249,8 +249,10 @@ TEST(PersonalityFiles, SaveRefusesACodeByteAndNamesWhereItStands)
     } cases[] = {
         {"general text", "ab\r\ncd\r\ne" + code, "", "", "", PersonalityText::GeneralText, 10, 3,
          static_cast<unsigned char>(code[0])},
-        {"question text, line-break code", "ok", lineCode + "x", "", "",
-         PersonalityText::QuestionsAndAnswers, 1, 1, 0x12},
+        {"question text", "ok", "\r\n#a" + lineCode + code, "", "",
+         PersonalityText::QuestionsAndAnswers, 6, 2, static_cast<unsigned char>(code[0])},
+        {"general text, line-break code", "ok" + lineCode, "", "", "",
+         PersonalityText::GeneralText, 3, 1, 0x12},
         {"match words", "ok", "ok", "w" + code, "", PersonalityText::MatchWords, 2, 1,
          static_cast<unsigned char>(code[0])},
         {"wont say", "ok", "ok", "", "\r\n\r\n" + code, PersonalityText::WontSayData, 5, 3,
@@ -270,6 +272,32 @@ TEST(PersonalityFiles, SaveRefusesACodeByteAndNamesWhereItStands)
         EXPECT_EQ(test::ReadBytes(folder.Path("Sam.mem")), "old memory") << c.name;
         EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), "old questions") << c.name;
     }
+}
+
+TEST(PersonalityFiles, AQuestionFileWithTheLineBreakCodeLoadsAndSavesUnchanged)
+{
+    // The question/answer file keeps its line breaks as they are, so it can
+    // carry the line-break code as it stands.
+    test::ProgramFolderFixture folder;
+    const std::string lineCode(1, PersonalitySubstitution[kLineBreakEntry].code);
+    const std::string questionFile =
+        EncodePersonalityText("\r\n#Why" + lineCode + "?&So.%" + lineCode,
+                              LineBreakCode::NotUsed) +
+        kCrLf;
+    test::WriteBytes(
+        folder.Path("Sam.mem"),
+        EncodePersonalityText(MemoryLayout("Hi", "", ""), LineBreakCode::Used) + kCrLf);
+    test::WriteBytes(folder.Path("Sam.qas"), questionFile);
+
+    const Loaded loaded = Load(folder, "Sam");
+    ASSERT_TRUE(loaded.status) << loaded.status.reason;
+    EXPECT_NE(loaded.questions.find(lineCode), std::string::npos);
+    const PersonalitySaveOutcome saved =
+        SavePersonalityFiles(folder.Folder(), "Sam",
+                             {loaded.memory, loaded.questions, loaded.matchWords, loaded.wontSay});
+    ASSERT_EQ(saved.result, Result::Saved);
+    // The file as it was, and the line end that every save adds.
+    EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), questionFile + kCrLf);
 }
 
 TEST(PersonalityFiles, FailedSaveKeepsTheOldPairWholeAndNamesTheFile)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -41,11 +42,13 @@ std::string DecodeByReplacements(std::string text, LineBreakCode lineBreaks)
     return text;
 }
 
+// Every byte that is no code where line breaks are encoded: the line-break
+// code is left out as well.
 std::string NonCodeBytes()
 {
     std::string bytes;
     for (char c : test::AllBytes())
-        if (!IsPersonalityCode(c)) bytes += c;
+        if (!IsPersonalityCode(c, LineBreakCode::Used)) bytes += c;
     return bytes;
 }
 
@@ -132,20 +135,34 @@ TEST(PersonalitySubstitution, PlainBytesDecodeAsThemselves)
     EXPECT_EQ(DecodePersonalityText(plain, LineBreakCode::NotUsed), plain);
 }
 
-TEST(PersonalitySubstitution, FindsTheFirstCodeByte)
+TEST(PersonalitySubstitution, FindsTheFirstCodeByteOfTheEncodingInUse)
 {
-    EXPECT_EQ(FindPersonalityCode(NonCodeBytes()), 0);
-    EXPECT_EQ(FindPersonalityCode(""), 0);
-    for (const auto &e : PersonalitySubstitution) {
-        const std::string text = "ab\r\n" + std::string(1, e.code) + "c" + std::string(1, e.code);
-        EXPECT_EQ(FindPersonalityCode(text), 5) << int(e.code);
+    for (const auto lineBreaks : {LineBreakCode::Used, LineBreakCode::NotUsed}) {
+        EXPECT_EQ(FindPersonalityCode(NonCodeBytes(), lineBreaks), 0);
+        EXPECT_EQ(FindPersonalityCode("", lineBreaks), 0);
+    }
+    for (std::size_t i = 0; i < PersonalitySubstitution.size(); ++i) {
+        const char code = PersonalitySubstitution[i].code;
+        const std::string text = "ab\r\n" + std::string(1, code) + "c" + std::string(1, code);
         for (const auto lineBreaks : {LineBreakCode::Used, LineBreakCode::NotUsed}) {
+            // Without encoded line breaks the line-break code is an ordinary byte.
+            const bool isCode = i != kLineBreakEntry || lineBreaks == LineBreakCode::Used;
+            EXPECT_EQ(IsPersonalityCode(code, lineBreaks), isCode) << int(code);
+            EXPECT_EQ(FindPersonalityCode(text, lineBreaks), isCode ? 5 : 0) << int(code);
             std::string out = "kept";
-            EXPECT_FALSE(AppendEncodedPersonalityText(out, text, lineBreaks)) << int(e.code);
+            EXPECT_EQ(AppendEncodedPersonalityText(out, text, lineBreaks), !isCode) << int(code);
             EXPECT_EQ(out, "kept" + EncodePersonalityText(text, lineBreaks));
             EXPECT_TRUE(AppendEncodedPersonalityText(out, NonCodeBytes(), lineBreaks));
         }
     }
+}
+
+TEST(PersonalitySubstitution, TheLineBreakCodeComesBackWhereLineBreaksAreNotEncoded)
+{
+    const std::string text = NonCodeBytes() + "\x12\r\n\x12";
+    const std::string encoded = EncodePersonalityText(text, LineBreakCode::NotUsed);
+    EXPECT_EQ(std::count(encoded.begin(), encoded.end(), '\x12'), 2);
+    EXPECT_EQ(DecodePersonalityText(encoded, LineBreakCode::NotUsed), text);
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,7 +109,11 @@ TEST(TextArea, ReportsEveryChangeInsideTheOperation)
     QWidget window;
     TextArea area(&window, QStringLiteral("RichTextBox1"));
     std::string seen;
-    QObject::connect(&area, &TextArea::Changed, &window, [&] { seen = area.Text(); });
+    int changes = 0;
+    QObject::connect(&area, &TextArea::Changed, &window, [&] {
+        seen = area.Text();
+        ++changes;
+    });
 
     area.SetText("first");
     EXPECT_EQ(seen, "first");
@@ -115,6 +122,15 @@ TEST(TextArea, ReportsEveryChangeInsideTheOperation)
     seen = "unset";
     area.SetText("");
     EXPECT_EQ(seen, "");
+
+    // Every append reports exactly one change, also one that adds nothing.
+    for (const char *text : {"", "x", ""}) {
+        changes = 0;
+        seen = "unset";
+        AppendToTextArea(area, text);
+        EXPECT_EQ(changes, 1) << '"' << text << '"';
+        EXPECT_EQ(seen, area.Text()) << '"' << text << '"';
+    }
 }
 
 TEST(TextArea, AppendLeavesTheCaretAtTheStartUntilMovedToTheEnd)
@@ -127,6 +143,39 @@ TEST(TextArea, AppendLeavesTheCaretAtTheStartUntilMovedToTheEnd)
     MoveCaretToEnd(area);
     EXPECT_EQ(area.textCursor().position(), area.document()->characterCount() - 1);
     EXPECT_FALSE(area.textCursor().hasSelection());
+}
+
+TEST(TextArea, TabTypesATabCtrlTabMovesTheFocusOnAndCtrlShiftTabBack)
+{
+    QWidget window;
+    QPushButton before(QStringLiteral("Before"), &window);
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    QPushButton after(QStringLiteral("After"), &window);
+    QWidget::setTabOrder(&before, &area);
+    QWidget::setTabOrder(&area, &after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget *focus;
+        std::string text;
+    } keys[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, &area, "\t"},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, &after, ""},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, &before, ""},
+        {"Ctrl+Shift+Tab as Tab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, &before,
+         ""},
+    };
+    for (const auto &k : keys) {
+        area.SetText("");
+        area.setFocus();
+        QTest::keyClick(&area, k.key, k.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), k.focus) << k.name;
+        EXPECT_EQ(area.Text(), k.text) << k.name;
+    }
 }
 
 TEST(EntryLine, EveryByteSetReadsBack)
@@ -168,6 +217,120 @@ TEST(EntryLine, EnterIsReportedOncePerReleaseWhateverModifiers)
     ASSERT_EQ(released.count(), 1);
     EXPECT_EQ(released.at(0).at(0).toInt(), 'A');
     EXPECT_EQ(entered.count(), 6);
+}
+
+// A key event as the window system delivers it, with the server's time in
+// milliseconds (events made by a program carry time 0).
+void SendKey(QWidget *to, QEvent::Type type, Qt::Key key, quint64 time,
+             const QString &text = QString())
+{
+    QKeyEvent event(type, key, Qt::NoModifier, text);
+    event.setTimestamp(time);
+    QApplication::sendEvent(to, &event);
+}
+
+class HeldKeyTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        line.setFocus();
+        QObject::connect(&line, &EntryLine::KeyReleased, &window,
+                         [this](int code) { released.push_back(code); });
+        QObject::connect(&line, &EntryLine::LineEntered, &window,
+                         [this] { linesSeen.push_back(line.Text()); });
+    }
+    // Waits until the repeat window of the last release has surely ended.
+    bool WaitForReport()
+    {
+        QSignalSpy spy(&line, &EntryLine::KeyReleased);
+        return spy.wait(20 * EntryLine::kRepeatWindowMs);
+    }
+    QWidget window;
+    EntryLine line{&window, QStringLiteral("Text2")};
+    QPushButton other{QStringLiteral("Other"), &window};
+    std::vector<int> released;
+    std::vector<std::string> linesSeen;  // the line's text at each LineEntered
+};
+
+TEST_F(HeldKeyTest, ARepeatsReleaseAndPressOfOneTimeAreDroppedTheLastReleaseCounts)
+{
+    const struct {
+        const char *name;
+        Qt::Key key;
+        int code;
+    } keys[] = {{"Enter", Qt::Key_Return, kEnterKeyCode}, {"letter", Qt::Key_A, 'A'}};
+    for (const auto &k : keys) {
+        released.clear();
+        linesSeen.clear();
+        SendKey(&line, QEvent::KeyPress, k.key, 1000);
+        // Repeats, none of them marked as such: each release is followed by a
+        // press with the server time of the release.
+        for (quint64 time = 1500; time <= 1700; time += 40) {
+            SendKey(&line, QEvent::KeyRelease, k.key, time);
+            SendKey(&line, QEvent::ShortcutOverride, k.key, time);
+            SendKey(&line, QEvent::KeyPress, k.key, time);
+        }
+        EXPECT_TRUE(released.empty()) << k.name;
+        SendKey(&line, QEvent::KeyRelease, k.key, 1745);
+        EXPECT_TRUE(released.empty()) << k.name;  // it waits for a press that may follow
+        ASSERT_TRUE(WaitForReport()) << k.name;
+        QTest::qWait(2 * EntryLine::kRepeatWindowMs);
+        EXPECT_EQ(released, std::vector<int>{k.code}) << k.name;
+        EXPECT_EQ(linesSeen.size(), k.code == kEnterKeyCode ? 1u : 0u) << k.name;
+    }
+}
+
+TEST_F(HeldKeyTest, AWaitingReleaseIsReportedBeforeTheNextInput)
+{
+    const struct {
+        const char *name;
+        std::function<void()> next;
+    } inputs[] = {
+        {"a press of another key",
+         [&] { SendKey(&line, QEvent::KeyPress, Qt::Key_X, 3010, "x"); }},
+        {"a press of Enter at another time",
+         [&] { SendKey(&line, QEvent::KeyPress, Qt::Key_Return, 3001); }},
+        {"the release of another key",
+         [&] { SendKey(&line, QEvent::KeyRelease, Qt::Key_Shift, 3000); }},
+        {"a key made by a program", [&] { QTest::keyClick(&line, Qt::Key_Y); }},
+        {"a mouse button", [&] { QTest::mousePress(&other, Qt::LeftButton); }},
+        {"the focus leaving", [&] { other.setFocus(); }},
+        {"the window closing", [&] { window.close(); }},
+    };
+    for (const auto &input : inputs) {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        line.setFocus();
+        line.SetText("typed");
+        released.clear();
+        linesSeen.clear();
+        SendKey(&line, QEvent::KeyPress, Qt::Key_Return, 2950);
+        SendKey(&line, QEvent::KeyRelease, Qt::Key_Return, 3000);
+        EXPECT_TRUE(linesSeen.empty()) << input.name;
+        input.next();
+        ASSERT_FALSE(released.empty()) << input.name;
+        EXPECT_EQ(released.front(), kEnterKeyCode) << input.name;
+        // The line as it was at the release: the next key had not been typed yet.
+        EXPECT_EQ(linesSeen, std::vector<std::string>{"typed"}) << input.name;
+        QTest::mouseRelease(&other, Qt::LeftButton);
+    }
+}
+
+TEST_F(HeldKeyTest, AReleaseWhoseWindowEndsLateWaitsOnceMoreForItsPress)
+{
+    // The whole program held up past the repeat window: the press that came in
+    // meanwhile still drops the release.
+    SendKey(&line, QEvent::KeyPress, Qt::Key_Return, 5000);
+    SendKey(&line, QEvent::KeyRelease, Qt::Key_Return, 5600);
+    QThread::msleep(3 * EntryLine::kRepeatWindowMs);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(released.empty());
+    SendKey(&line, QEvent::KeyPress, Qt::Key_Return, 5600);
+    SendKey(&line, QEvent::KeyRelease, Qt::Key_Return, 5640);
+    ASSERT_TRUE(WaitForReport());
+    EXPECT_EQ(linesSeen.size(), 1u);
 }
 
 class FileDialogTest : public testing::Test {
@@ -451,6 +614,50 @@ TEST(Look, ButtonsAndFonts)
     EXPECT_FALSE(graphical->autoDefault());
     EXPECT_EQ(SansSerifFont().pointSize(), 8);
     EXPECT_TRUE(SansSerifFont(12, true).bold());
+}
+
+TEST(Look, GraphicalFacesAreFilledFlatWithButtonPinkWhateverTheirState)
+{
+    QWidget window;
+    window.resize(400, 200);
+    const auto make = [&](const char *name, int top, ButtonStyle style) {
+        return MakeButton(&window, QString::fromLatin1(name), QStringLiteral("Caption"),
+                          QRect(4, top, 185, 38), style);
+    };
+    QPushButton *plain = make("Plain", 4, ButtonStyle::Graphical);
+    QPushButton *pressed = make("Pressed", 44, ButtonStyle::Graphical);
+    QPushButton *focused = make("Focused", 84, ButtonStyle::Graphical);
+    QPushButton *standard = make("Standard", 124, ButtonStyle::Standard);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.setAttribute(Qt::WA_KeyboardFocusChange);  // as after Tab
+    focused->setFocus(Qt::TabFocusReason);
+    pressed->setDown(true);
+
+    const QImage p = plain->grab().toImage(), d = pressed->grab().toImage(),
+                 f = focused->grab().toImage(), s = standard->grab().toImage();
+    // Corners and middle of the face, clear of the caption.
+    for (const QPoint at :
+         {QPoint(10, 8), QPoint(175, 8), QPoint(10, 30), QPoint(175, 30), QPoint(20, 19)}) {
+        EXPECT_EQ(QColor(p.pixel(at)), ButtonPink) << at.x() << "," << at.y();
+        EXPECT_EQ(QColor(f.pixel(at)), ButtonPink) << at.x() << "," << at.y();
+        EXPECT_NE(QColor(s.pixel(at)), ButtonPink) << at.x() << "," << at.y();
+    }
+    // Held down: a shadow along the face's top and left edges, the rest pink.
+    EXPECT_NE(QColor(d.pixel(10, 2)), ButtonPink);
+    EXPECT_NE(QColor(d.pixel(2, 19)), ButtonPink);
+    EXPECT_EQ(QColor(d.pixel(175, 30)), ButtonPink);
+    // Focused: the mark runs around the face.
+    for (const QPoint at : {QPoint(0, 19), QPoint(2, 19), QPoint(182, 19)})
+        EXPECT_NE(f.pixel(at), p.pixel(at)) << at.x() << "," << at.y();
+    // The caption is drawn on the face.
+    const auto captionPixels = [](const QImage &image) {
+        int count = 0;
+        for (int x = 40; x < 145; ++x)
+            for (int y = 10; y < 28; ++y) count += QColor(image.pixel(x, y)) != ButtonPink;
+        return count;
+    };
+    EXPECT_GT(captionPixels(p), 20);
 }
 
 }  // namespace
