@@ -81,6 +81,23 @@ TEST(TextArea, TypedCharactersAndEnterReadAsBytesAndCrLf)
     QTest::keyClick(&area, Qt::Key_Return);
     QTest::keyClicks(&area, QStringLiteral("x"));
     EXPECT_EQ(area.Text(), ToBytes(typed) + "\r\nx");
+
+    // Every key that breaks a line gives CR LF, also Shift+Enter, which puts a
+    // line separator inside the paragraph.
+    const struct {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } breaks[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
+                  {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier},
+                  {"Enter of the number pad", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto &b : breaks) {
+        area.SetText({});
+        QTest::keyClicks(&area, QStringLiteral("a"));
+        QTest::keyClick(&area, b.key, b.modifiers);
+        QTest::keyClicks(&area, QStringLiteral("b"));
+        EXPECT_EQ(area.Text(), "a\r\nb") << b.what;
+    }
 }
 
 TEST(TextArea, ReadsTheSameInAnySlices)
@@ -451,16 +468,22 @@ TEST_F(ImageBoxTest, EmptyNameClearsAndFailuresKeepThePicture)
 {
     ASSERT_TRUE(LoadPictureFile(box, folder.Path("wide.bmp")));
     const qint64 before = box.pixmap().cacheKey();
-    for (const char *name : {"broken.jpg", "missing.jpg", ""}) {
-        if (!*name) continue;
-        const FileStatus status = LoadPictureFile(box, folder.Path(name));
-        EXPECT_FALSE(status) << name;
-        EXPECT_FALSE(status.reason.empty()) << name;
-        EXPECT_EQ(box.pixmap().cacheKey(), before) << name;
-    }
-    EXPECT_FALSE(LoadPictureFile(box, folder.Folder()));  // a folder is no picture
     ASSERT_EQ(::mkfifo(folder.Path("pipe.jpg").c_str(), 0600), 0);
-    EXPECT_FALSE(LoadPictureFile(box, folder.Path("pipe.jpg")));  // and never blocks
+    const struct {
+        const char *what;
+        std::string name;
+    } failures[] = {
+        {"no picture in it", folder.Path("broken.jpg")},
+        {"missing", folder.Path("missing.jpg")},
+        {"a folder", folder.Folder()},
+        {"a FIFO, which never blocks the load", folder.Path("pipe.jpg")},
+    };
+    for (const auto &f : failures) {
+        const FileStatus status = LoadPictureFile(box, f.name);
+        EXPECT_FALSE(status) << f.what;
+        EXPECT_FALSE(status.reason.empty()) << f.what;
+        EXPECT_EQ(box.pixmap().cacheKey(), before) << f.what;
+    }
     ASSERT_TRUE(LoadPictureFile(box, ""));
     EXPECT_FALSE(box.HasPicture());
 }
