@@ -82,11 +82,6 @@ std::string BuildSettingsText(std::string_view optOther, const LocationTable &ta
 
 bool HoldsComma(std::string_view field) { return field.find(',') != std::string_view::npos; }
 
-bool HoldsBackslash(std::string_view pictureName)
-{
-    return pictureName.find('\\') != std::string_view::npos;
-}
-
 int FirstRowThatCannotBeStored(const LocationTable &table)
 {
     for (int row = 1; row <= kLocationRows; ++row) {

@@ -65,10 +65,6 @@ int FirstRowThatCannotBeStored(const LocationTable &table);
 
 bool HoldsComma(std::string_view field);
 
-// A picture name that holds a backslash is never looked up (see
-// LocationPicturePath), so its picture is never shown.
-bool HoldsBackslash(std::string_view pictureName);
-
 // The name after the last folder separator of a full file name: the whole name
 // when it holds none, empty for an empty name.
 std::string BarePictureName(std::string_view fullName);

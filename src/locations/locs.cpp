@@ -11,13 +11,14 @@
 #include "services/files.h"
 #include "services/image_box.h"
 #include "services/look.h"
+#include "locations/location_settings.h"
 #include "services/message.h"
+#include "services/message_texts.h"
 
 namespace qv {
 
 namespace {
 
-constexpr std::string_view kSettingsFile = "Options.Cfg";
 constexpr std::string_view kPictureFilter = "Images Files (*.bmp;*.jpg)|*.bmp;*.jpg";
 
 struct RowLayout {
@@ -103,19 +104,15 @@ void Locs::Form_Load()
 {
     if (!m_window) return;
     const std::string folder = GetProgramFolder();
-    const std::string settingsName = folder + std::string(kSettingsFile);
+    const std::string settingsName = SettingsFileName(folder);
 
     // A missing file reads as a file without locations; one that is there but
     // cannot be read is reported, and the rows stay empty.
-    LocationSettings settings;
-    std::string text;
-    const FileStatus read = ReadWholeFile(settingsName, text);
-    if (read)
-        settings = ReadLocationSettings(text);
-    else if (!read.missing)
-        ShowReadFailure(m_window, settingsName, read.reason);
-    OptOther = std::move(settings.OptOther);
-    Table = std::move(settings.table);
+    SettingsLoad load = LoadLocationSettings(settingsName);
+    if (load.result == SettingsLoad::Result::Unreadable)
+        ShowReadFailure(m_window, settingsName, load.reason);
+    OptOther = std::move(load.settings.OptOther);
+    Table = std::move(load.settings.table);
 
     for (int row = 1; row <= kLocationRows; ++row) {
         LocationRow &controls = Row(row);
@@ -142,22 +139,13 @@ void Locs::ChoosePicture(int row)
     cdl->Show(DialogForm::Open, kPictureFilter);
     const std::string fullName = cdl->FileName();
     const std::string bareName = BarePictureName(fullName);
-    if (HoldsComma(bareName)) {
-        ShowWarning(m_window, QStringLiteral("The picture name %1 holds a comma, which the "
-                                             "settings file cannot store.\nChoose a file "
-                                             "whose name has no comma.")
-                                  .arg(FileNameToQString(bareName)));
-        return;
-    }
-    // The picture is looked up by that name in the Locations folder, where a
-    // name holding a backslash is never looked up. Any other name that is not
-    // looked up ("." or "..") names a folder, which does not load as a picture.
-    if (HoldsBackslash(bareName)) {
-        ShowWarning(m_window, QStringLiteral("The picture name %1 holds a backslash, so the "
-                                             "picture could never be shown from the Locations "
-                                             "folder.\nChoose a file whose name has no "
-                                             "backslash.")
-                                  .arg(FileNameToQString(bareName)));
+    // Any other name that is never looked up in the Locations folder ("." or
+    // "..") names a folder, which does not load as a picture.
+    if (const PictureNameCheck check = CheckPictureName(bareName);
+        check != PictureNameCheck::Accepted) {
+        const char *text = check == PictureNameCheck::HoldsComma ? texts::kCommaInPictureName
+                                                                 : texts::kBackslashInPictureName;
+        ShowWarning(m_window, QString::fromLatin1(text).arg(FileNameToQString(bareName)));
         return;
     }
     const FileStatus loaded = LoadPictureFile(*Row(row).image, fullName);
@@ -174,31 +162,27 @@ void Locs::Command6_Click()
     for (int row = 1; row <= kLocationRows; ++row)
         Entry(row).LocationText = ToBytes(Row(row).text->text());
 
-    if (const int row = FirstRowThatCannotBeStored(Table)) {
-        const char *field = HoldsComma(Entry(row).LocationText) ? "text" : "picture name";
-        ShowWarning(m_window, QStringLiteral("The %1 of Location %2 holds a comma, which the "
-                                             "settings file cannot store.\nNothing was saved.")
-                                  .arg(QLatin1String(field))
-                                  .arg(row));
+    const std::string settingsName = SettingsFileName(GetProgramFolder());
+    SettingsSave save = SaveLocationSettings(settingsName, OptOther, Table);
+    using Result = SettingsSave::Result;
+    switch (save.result) {
+    case Result::CommaInField:
+        ShowWarning(m_window,
+                    QString::fromLatin1(texts::kCommaInLocation)
+                        .arg(QLatin1String(save.inText ? texts::kLocationText
+                                                       : texts::kPictureName))
+                        .arg(save.row));
         return;
-    }
-
-    // What stands in front of the block is taken from the file as it is now, so
-    // that whatever was written into it since the window opened stays.
-    const std::string settingsName = GetProgramFolder() + std::string(kSettingsFile);
-    std::string current;
-    const FileStatus read = ReadWholeFile(settingsName, current);
-    if (read) {
-        OptOther = TextInFrontOfBlock(current);
-    } else if (!read.missing) {
-        ShowWarning(m_window, QStringLiteral("Cannot read file %1:\n%2.\nNothing was saved.")
-                                  .arg(FileNameToQString(settingsName),
-                                       QString::fromStdString(read.reason)));
+    case Result::Unreadable:
+        ShowSaveStoppedByRead(m_window, settingsName, save.reason);
         return;
+    case Result::WriteFailed:
+        ShowWriteFailure(m_window, settingsName, save.reason);
+        break;
+    case Result::Saved:
+        break;
     }
-
-    const FileStatus written = WriteWholeFile(settingsName, BuildSettingsText(OptOther, Table));
-    if (!written) ShowWriteFailure(m_window, settingsName, written.reason);
+    OptOther = std::move(save.optOther);
 }
 
 }  // namespace qv

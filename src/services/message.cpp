@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "services/bytes.h"
+#include "services/message_texts.h"
 
 namespace qv {
 
@@ -31,10 +32,10 @@ QString Caption(QWidget *parent)
     return parent ? parent->window()->windowTitle() : QString();
 }
 
-QString FailureText(const char *verb, const std::string &fileName, const std::string &reason)
+QString FailureText(const char *text, const std::string &fileName, const std::string &reason)
 {
-    return QStringLiteral("Cannot %1 file %2:\n%3.")
-        .arg(QLatin1String(verb), FileNameToQString(fileName), QString::fromStdString(reason));
+    return QString::fromLatin1(text).arg(FileNameToQString(fileName),
+                                         QString::fromStdString(reason));
 }
 
 }  // namespace
@@ -46,12 +47,21 @@ void ShowMessage(QWidget *parent, std::string_view prompt, std::string_view titl
 
 void ShowReadFailure(QWidget *parent, const std::string &fileName, const std::string &reason)
 {
-    Show(parent, FailureText("read", fileName, reason), Caption(parent), QMessageBox::Warning);
+    Show(parent, FailureText(texts::kCannotRead, fileName, reason), Caption(parent),
+         QMessageBox::Warning);
 }
 
 void ShowWriteFailure(QWidget *parent, const std::string &fileName, const std::string &reason)
 {
-    Show(parent, FailureText("write", fileName, reason), Caption(parent), QMessageBox::Warning);
+    Show(parent, FailureText(texts::kCannotWrite, fileName, reason), Caption(parent),
+         QMessageBox::Warning);
+}
+
+void ShowSaveStoppedByRead(QWidget *parent, const std::string &fileName,
+                           const std::string &reason)
+{
+    Show(parent, FailureText(texts::kCannotRead, fileName, reason) + texts::kNothingSaved,
+         Caption(parent), QMessageBox::Warning);
 }
 
 void ShowWarning(QWidget *parent, const QString &text)

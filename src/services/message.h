@@ -23,6 +23,10 @@ void ShowMessage(QWidget *parent, std::string_view prompt, std::string_view titl
 void ShowReadFailure(QWidget *parent, const std::string &fileName, const std::string &reason);
 // "Cannot write file <name>:\n<reason>."
 void ShowWriteFailure(QWidget *parent, const std::string &fileName, const std::string &reason);
+// A save that stopped because its file could not be read first: the read
+// failure, and that nothing was saved.
+void ShowSaveStoppedByRead(QWidget *parent, const std::string &fileName,
+                           const std::string &reason);
 // Runs `load`, which loads or imports `fileName`. Should memory run out in it
 // after all (every load first checks that its text fits), the user is told
 // and the program goes on.
