@@ -287,13 +287,13 @@ void MemoryEd::Text2_KeyUp(int KeyCode)
     if (Option1->isChecked()) {
         // A general line, followed by a blank line.
         if (Check1->isChecked()) SwapPerson(InText);
-        AppendToTextArea(*RichTextBox1, InText + "\r\n\r\n");
+        AppendToTextArea(*RichTextBox1, GeneralTextEntry(InText));
         FollowTextArea(Kept::Memory);
         MoveCaretToEnd(*RichTextBox1);
         Text2->SetText("");
     } else if (quest == 1) {
         // The answer, always as typed, closes the record.
-        AppendToTextArea(*RichTextBox1, InText + "%");
+        AppendToTextArea(*RichTextBox1, QuestionAnswerRecord::AnswerStep(InText));
         MoveCaretToEnd(*RichTextBox1);
         quest = 0;
         FollowTextArea(Kept::QandAFile);
@@ -302,7 +302,7 @@ void MemoryEd::Text2_KeyUp(int KeyCode)
     } else {
         // A question opens a new record on a new line.
         if (Check1->isChecked()) SwapPerson(InText);
-        AppendToTextArea(*RichTextBox1, "\r\n#" + InText + "&");
+        AppendToTextArea(*RichTextBox1, QuestionAnswerRecord::QuestionStep(InText));
         MoveCaretToEnd(*RichTextBox1);
         quest = 1;
         Text2->SetText("");

@@ -52,6 +52,29 @@ std::string MemoryLayout(std::string_view memory, std::string_view matchWords,
     return layout;
 }
 
+std::string GeneralTextEntry(std::string_view line)
+{
+    std::string entry(line);
+    entry.append(kBlankLine);
+    return entry;
+}
+
+std::string QuestionAnswerRecord::QuestionStep(std::string_view question)
+{
+    std::string step(kLineBreak);
+    step += '#';
+    step.append(question);
+    step += '&';
+    return step;
+}
+
+std::string QuestionAnswerRecord::AnswerStep(std::string_view answer)
+{
+    std::string step(answer);
+    step += '%';
+    return step;
+}
+
 std::string EncodeMemoryLayout(std::string_view memory, std::string_view matchWords,
                                std::string_view wontSayData, bool &clean)
 {

@@ -25,6 +25,17 @@ inline constexpr std::string_view kQuestionAnswerFileExtension = ".qas";
 std::string MemoryLayout(std::string_view memory, std::string_view matchWords,
                          std::string_view wontSayData);
 
+// What the entry line adds to the general text: a line and a blank line.
+std::string GeneralTextEntry(std::string_view line);
+
+// A record of the question/answer text, added in two steps: the question step
+// opens it on a new line (CR LF, "#", the question, "&"), the answer step
+// closes it (the answer, "%"). Nothing is escaped.
+struct QuestionAnswerRecord {
+    static std::string QuestionStep(std::string_view question);
+    static std::string AnswerStep(std::string_view answer);
+};
+
 // The memory file's text: MemoryLayout encoded with the line-break entry, built
 // in one pass. `clean` becomes false when one of the three texts holds a code
 // byte.
