@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "services/files.h"
+#include "services/memory.h"
 
 namespace qv {
 
@@ -42,9 +43,35 @@ std::string GetFactsText(std::string_view text)
     return facts;
 }
 
-std::string KBaseSaveName(std::string_view fileTitle)
+std::string KBaseSaveName(std::string_view programFolder, std::string_view fileTitle)
 {
-    return GetProgramFolder() + std::string(fileTitle);
+    std::string name(programFolder);
+    name.append(fileTitle);
+    return name;
+}
+
+FileStatus ReadKnowledgeBase(const std::string &fileName, std::string &text)
+{
+    std::string read;
+    FileStatus status = ReadWholeFile(fileName, read);
+    if (status) status = CheckShownTextFits(read.size(), read);
+    if (status) text = std::move(read);
+    return status;
+}
+
+FactsImport ImportFacts(const std::string &fileName)
+{
+    FactsImport import;
+    import.status = ReadWholeFile(fileName, import.text);
+    if (import.status) {
+        import.facts = GetFactsText(import.text);
+        import.status = CheckShownTextFits(import.text.size(), import.facts);
+    }
+    if (!import.status) {
+        import.text.clear();
+        import.facts.clear();
+    }
+    return import;
 }
 
 }  // namespace qv

@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace qv {
+#include "services/files.h"
 
-// The file dialog filters of the knowledge base editor.
-inline constexpr std::string_view kKBaseFilter = "KBA Files (*.kba)|*.kba";
-inline constexpr std::string_view kTextFileFilter = "Text Files (*.txt)|*.txt";
+namespace qv {
 
 // What follows every fact in a knowledge base: an empty line after it.
 inline constexpr std::string_view kFactEnd = "\r\n\r\n";
@@ -31,6 +29,18 @@ std::string GetFactsText(std::string_view text);
 
 // Where a knowledge base saved under `fileTitle` goes: always the program
 // folder followed by the title, without any extension added.
-std::string KBaseSaveName(std::string_view fileTitle);
+std::string KBaseSaveName(std::string_view programFolder, std::string_view fileTitle);
+
+// Reads a knowledge base whole into `text`, to be shown as it stands. Fails
+// with the file's reason, or when the machine has not the memory to show it.
+FileStatus ReadKnowledgeBase(const std::string &fileName, std::string &text);
+
+// A plain text file read for its facts.
+struct FactsImport {
+    FileStatus status;  // the file's reason, or that its facts cannot be shown
+    std::string text;   // the whole text of the file
+    std::string facts;  // GetFactsText of it
+};
+FactsImport ImportFacts(const std::string &fileName);
 
 }  // namespace qv

@@ -7,11 +7,18 @@
 #include "services/file_dialog.h"
 #include "services/files.h"
 #include "services/look.h"
-#include "services/memory.h"
 #include "services/message.h"
 #include "services/text_area.h"
 
 namespace qv {
+
+namespace {
+
+// The filters of the window's file dialog.
+constexpr std::string_view kKBaseFilter = "KBA Files (*.kba)|*.kba";
+constexpr std::string_view kTextFileFilter = "Text Files (*.txt)|*.txt";
+
+}  // namespace
 
 KBEd::KBEd() = default;
 
@@ -78,13 +85,10 @@ void KBEd::Command1_Click()
     if (fileName.empty()) return;
     LoadWithinMemory(m_window, fileName, [&] {
         std::string text;
-        FileStatus status = ReadWholeFile(fileName, text);
-        if (status) status = CheckShownTextFits(text.size(), text);
-        if (!status) {
-            ShowReadFailure(m_window, fileName, status.reason);
-            return;
-        }
-        RichTextBox1->SetText(text);
+        if (const FileStatus read = ReadKnowledgeBase(fileName, text); !read)
+            ShowReadFailure(m_window, fileName, read.reason);
+        else
+            RichTextBox1->SetText(text);
     });
 }
 
@@ -93,7 +97,7 @@ void KBEd::Command2_Click()
     if (!m_window) return;
     cdl->Show(DialogForm::Save, kKBaseFilter);
     if (cdl->FileName().empty()) return;
-    const std::string target = KBaseSaveName(cdl->FileTitle());
+    const std::string target = KBaseSaveName(GetProgramFolder(), cdl->FileTitle());
     if (const FileStatus status = WriteWholeFile(target, RichTextBox1->Text()); !status)
         ShowWriteFailure(m_window, target, status.reason);
 }
@@ -112,20 +116,14 @@ void KBEd::Command3_Click()
         // A file that cannot be read, or whose facts the machine cannot
         // show, changes nothing: the text area keeps its text and the last
         // imported text stays.
-        std::string text;
-        std::string facts;
-        FileStatus status = ReadWholeFile(fileName, text);
-        if (status) {
-            facts = GetFactsText(text);
-            status = CheckShownTextFits(text.size(), facts);
-        }
-        if (!status) {
-            ShowReadFailure(m_window, fileName, status.reason);
+        FactsImport import = ImportFacts(fileName);
+        if (!import.status) {
+            ShowReadFailure(m_window, fileName, import.status.reason);
             return;
         }
-        TextFileData = std::move(text);
+        TextFileData = std::move(import.text);
         RichTextBox1->SetText({});
-        ShowFacts(facts);
+        ShowFacts(import.facts);
     });
 }
 

@@ -68,9 +68,8 @@ TEST(FactParagraph, AddsAnEmptyLineAfterTheFactUnchanged)
 
 TEST(KBaseSaveName, IsTheProgramFolderAndTheTitleAsItStands)
 {
-    test::ProgramFolderFixture folder;
-    EXPECT_EQ(KBaseSaveName("facts.kba"), folder.Path("facts.kba"));
-    EXPECT_EQ(KBaseSaveName("facts"), folder.Path("facts"));
+    EXPECT_EQ(KBaseSaveName("/data/tool/", "facts.kba"), "/data/tool/facts.kba");
+    EXPECT_EQ(KBaseSaveName("/data/tool/", "facts"), "/data/tool/facts");
 }
 
 }  // namespace
