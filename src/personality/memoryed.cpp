@@ -15,6 +15,7 @@
 #include "services/files.h"
 #include "services/look.h"
 #include "services/message.h"
+#include "services/message_texts.h"
 #include "services/text.h"
 #include "services/text_area.h"
 
@@ -23,7 +24,6 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
-constexpr std::string_view kSaved = "Personality Saved";
 constexpr int kFileNameRole = Qt::UserRole;
 
 // True when the text area gives this text back exactly as it was set: every
@@ -39,19 +39,19 @@ bool ReadsBackUnchanged(std::string_view text)
     return true;
 }
 
-QString TextName(PersonalityText text)
+const char *TextName(PersonalityText text)
 {
     switch (text) {
     case PersonalityText::GeneralText:
-        return QStringLiteral("the general text");
+        return texts::kGeneralText;
     case PersonalityText::QuestionsAndAnswers:
-        return QStringLiteral("the question/answer text");
+        return texts::kQuestionsAndAnswers;
     case PersonalityText::MatchWords:
-        return QStringLiteral("the \"* MatchWords:\" section");
+        return texts::kMatchWordsSection;
     case PersonalityText::WontSayData:
-        return QStringLiteral("the \"* WontSay:\" section");
+        return texts::kWontSaySection;
     }
-    return {};
+    return "";
 }
 
 }  // namespace
@@ -361,23 +361,18 @@ void MemoryEd::ShowSaveOutcome(const PersonalitySaveOutcome &outcome)
     using Result = PersonalitySaveOutcome::Result;
     switch (outcome.result) {
     case Result::Saved:
-        ShowMessage(m_window, kSaved, kSaved);
+        ShowMessage(m_window, texts::kPersonalitySaved, texts::kPersonalitySaved);
         break;
     case Result::NoPersonality:
-        ShowWarning(m_window, QStringLiteral("No personality is loaded, so nothing was saved.\n"
-                                             "Select a personality in the list and press "
-                                             "\"Load Personality\" first."));
+        ShowWarning(m_window, QString::fromLatin1(texts::kNoPersonalityLoaded));
         break;
     case Result::UncarriedCharacter: {
         const UncarriedCharacter &c = outcome.character;
-        ShowWarning(m_window,
-                    QStringLiteral("Nothing was saved: %1 holds the character with code %2 at "
-                                   "position %3 (line %4), which a personality file cannot "
-                                   "store.\nRemove it and save again.")
-                        .arg(TextName(c.text))
-                        .arg(c.code)
-                        .arg(c.position)
-                        .arg(c.line));
+        ShowWarning(m_window, QString::fromLatin1(texts::kUncarriedCharacter)
+                                  .arg(QLatin1String(TextName(c.text)))
+                                  .arg(c.code)
+                                  .arg(c.position)
+                                  .arg(c.line));
         break;
     }
     case Result::WriteFailed:
