@@ -1,20 +1,21 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QImageReader>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include "services/bytes.h"
 #include "services/editor_window.h"
@@ -112,6 +113,87 @@ TEST(TextArea, ReportsEveryChangeInsideTheOperation)
     seen = "unset";
     area.SetText("");
     EXPECT_EQ(seen, "");
+}
+
+TEST(TextArea, EachReplacementReportsOneChange)
+{
+    QWidget window;
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    QSignalSpy changes(&area, &TextArea::Changed);
+    for (const char *text : {"first\r\nsecond", "other", "", ""}) {
+        changes.clear();
+        area.SetText(text);
+        EXPECT_EQ(changes.count(), 1) << '"' << text << '"';
+    }
+    changes.clear();
+    AppendToTextArea(area, "more\r\n");
+    EXPECT_EQ(changes.count(), 1);
+}
+
+// Lets the window paint and lay out until nothing is left to do.
+void ProcessEventsUntilIdle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(TextArea, ALongTextLeavesTheViewItsWidth)
+{
+    QWidget window;
+    window.resize(420, 400);
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    area.setGeometry(10, 10, 396, 356);
+    window.show();
+    ProcessEventsUntilIdle();
+    const int width = area.viewport()->width();
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += "a line of the text\r\n";
+    area.SetText(lines);
+    ProcessEventsUntilIdle();
+    // The vertical scroll bar was there before: nothing needs laying out anew.
+    EXPECT_TRUE(area.verticalScrollBar()->isVisible());
+    EXPECT_GT(area.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area.viewport()->width(), width);
+}
+
+TEST(TextArea, TheViewScrollsAcrossTheWidestLineUntilANewTextIsSet)
+{
+    QWidget window;
+    window.resize(420, 400);
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    area.setGeometry(10, 10, 396, 356);
+    window.show();
+    const std::string wide(300, 'w');
+    std::string text = "short\r\n" + wide + "\r\n";
+    for (int i = 0; i < 50; ++i) text += "short\r\n";
+    area.SetText(text);
+    ProcessEventsUntilIdle();
+    EXPECT_GT(area.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area.document()->lineCount(), area.document()->blockCount());  // no wrapping
+
+    // Backspace, Delete and Enter in the widest line.
+    QTextCursor cursor(area.document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    area.setTextCursor(cursor);
+    area.setFocus();
+    QTest::keyClick(&area, Qt::Key_Backspace);
+    ProcessEventsUntilIdle();
+    cursor.setPosition(area.document()->findBlockByNumber(1).position() + 10);
+    area.setTextCursor(cursor);
+    QTest::keyClick(&area, Qt::Key_Delete);
+    QTest::keyClick(&area, Qt::Key_Return);
+    ProcessEventsUntilIdle();
+    std::string expected = "short\r\n" + std::string(10, 'w') + "\r\n" + std::string(288, 'w');
+    expected += "\r\n";
+    for (int i = 0; i < 50; ++i) expected += "short\r\n";
+    EXPECT_EQ(area.Text(), expected);
+    EXPECT_EQ(area.document()->lineCount(), area.document()->blockCount());
+
+    area.SetText("short\r\nlines\r\nonly");
+    ProcessEventsUntilIdle();
+    EXPECT_EQ(area.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(TextArea, AppendLeavesTheCaretAtTheStartUntilMovedToTheEnd)
