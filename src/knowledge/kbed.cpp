@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "knowledge/kbase.h"
+#include "services/busy_cursor.h"
 #include "services/entry_line.h"
 #include "services/file_dialog.h"
 #include "services/files.h"
@@ -75,8 +76,10 @@ void KBEd::Command1_Click()
     cdl->Show(DialogForm::Open, kKBaseFilter);
     const std::string fileName = cdl->FileName();
     if (fileName.empty()) return;
+    BusyCursor busy;
     std::string text;
     if (const FileStatus status = ReadWholeFile(fileName, text); !status) {
+        busy.Done();
         ShowReadFailure(m_window, fileName, status.reason);
         return;
     }
@@ -89,8 +92,11 @@ void KBEd::Command2_Click()
     cdl->Show(DialogForm::Save, kKBaseFilter);
     if (cdl->FileName().empty()) return;
     const std::string target = KBaseSaveName(cdl->FileTitle());
-    if (const FileStatus status = WriteWholeFile(target, RichTextBox1->Text()); !status)
+    BusyCursor busy;
+    if (const FileStatus status = WriteWholeFile(target, RichTextBox1->Text()); !status) {
+        busy.Done();
         ShowWriteFailure(m_window, target, status.reason);
+    }
 }
 
 void KBEd::Command3_Click()
@@ -98,11 +104,13 @@ void KBEd::Command3_Click()
     if (!m_window) return;
     cdl->Show(DialogForm::Open, kTextFileFilter);
     const std::string fileName = cdl->FileName();
+    BusyCursor busy;
     if (!fileName.empty()) {
         // A file that cannot be read changes nothing: the text area keeps its
         // text and the last imported text stays.
         std::string text;
         if (const FileStatus status = ReadWholeFile(fileName, text); !status) {
+            busy.Done();
             ShowReadFailure(m_window, fileName, status.reason);
             return;
         }

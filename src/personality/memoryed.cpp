@@ -9,6 +9,7 @@
 
 #include "personality/personality_files.h"
 #include "personswap/qvmodule.h"
+#include "services/busy_cursor.h"
 #include "services/bytes.h"
 #include "services/entry_line.h"
 #include "services/file_dialog.h"
@@ -328,8 +329,10 @@ void MemoryEd::Command1_Click()
 
     // Both files are read before anything changes, so a failed load leaves the
     // editor as it was.
+    BusyCursor busy;
     PersonalityReadOutcome read = ReadPersonalityFiles(GetProgramFolder(), name);
     if (!read.status) {
+        busy.Done();
         ShowReadFailure(m_window, read.fileName, read.status.reason);
         return;
     }
@@ -349,8 +352,12 @@ void MemoryEd::GetWontSayData() { CutSection(EditMemory(), kWontSayHeader, WontS
 
 void MemoryEd::Command5_Click()
 {
+    BusyCursor busy;
     const PersonalityContent content{Memory(), QandAFile(), MatchWords, WontSayData};
-    ShowSaveOutcome(SavePersonalityFiles(GetProgramFolder(), CurrentPersonality, content));
+    const PersonalitySaveOutcome outcome =
+        SavePersonalityFiles(GetProgramFolder(), CurrentPersonality, content);
+    busy.Done();
+    ShowSaveOutcome(outcome);
 }
 
 void MemoryEd::ShowSaveOutcome(const PersonalitySaveOutcome &outcome)

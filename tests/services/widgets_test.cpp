@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -17,6 +18,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "services/busy_cursor.h"
 #include "services/bytes.h"
 #include "services/editor_window.h"
 #include "services/entry_line.h"
@@ -206,6 +208,30 @@ TEST(TextArea, AppendLeavesTheCaretAtTheStartUntilMovedToTheEnd)
     MoveCaretToEnd(area);
     EXPECT_EQ(area.textCursor().position(), area.document()->characterCount() - 1);
     EXPECT_FALSE(area.textCursor().hasSelection());
+}
+
+TEST(BusyCursor, ShowsTheWaitCursorUntilDoneAndGivesBackTheOneBefore)
+{
+    const auto shape = [] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        return cursor ? cursor->shape() : Qt::ArrowCursor;
+    };
+    QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+    {
+        BusyCursor busy;
+        EXPECT_EQ(shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(shape(), Qt::CrossCursor);
+    {
+        BusyCursor busy;
+        busy.Done();
+        EXPECT_EQ(shape(), Qt::CrossCursor);
+        busy.Done();
+        EXPECT_EQ(shape(), Qt::CrossCursor);
+    }
+    EXPECT_EQ(shape(), Qt::CrossCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(EntryLine, EveryByteSetReadsBack)
