@@ -92,8 +92,10 @@ void BM_LoadKBase(benchmark::State &state)
             state.counters["bare_reload_ms"] =
                 TimeUntilIdle([&] { window.Area()->setPlainText(secondText); });
         };
-        // Whichever goes first finds the memory that the other one gave back.
-        if (state.iterations() % 2 == 0) {
+        // Whichever goes first finds the memory that the other one gave back:
+        // the two take turns from one repetition to the next.
+        static int runs = 0;
+        if (runs++ % 2 == 0) {
             ours();
             bare();
         } else {
