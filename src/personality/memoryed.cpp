@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstring>
 
 #include "personality/personality_files.h"
 #include "personswap/qvmodule.h"
@@ -23,7 +24,6 @@ namespace qv {
 
 namespace {
 
-constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kSaved = "Personality Saved";
 constexpr int kFileNameRole = Qt::UserRole;
 
@@ -32,12 +32,22 @@ constexpr int kFileNameRole = Qt::UserRole;
 // break, which then reads as CR LF).
 bool ReadsBackUnchanged(std::string_view text)
 {
-    std::size_t at = 0;
-    while ((at = text.find_first_of(kLineBreak, at)) != std::string_view::npos) {
-        if (text[at] == '\n' || at + 1 == text.size() || text[at + 1] != '\n') return false;
-        at += 2;
-    }
-    return true;
+    // Every LF follows a CR, and there are as many CRs as LFs. A search for
+    // each byte on its own runs at memory speed, a load of 50 MB checks in
+    // milliseconds.
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    const auto count = [&](char c, bool mustFollowCr) -> std::ptrdiff_t {
+        std::ptrdiff_t found = 0;
+        for (const char *at = begin; (at = static_cast<const char *>(
+                                          std::memchr(at, c, static_cast<std::size_t>(end - at))));
+             ++at, ++found) {
+            if (mustFollowCr && (at == begin || at[-1] != '\r')) return -1;
+        }
+        return found;
+    };
+    const std::ptrdiff_t lineFeeds = count('\n', true);
+    return lineFeeds >= 0 && count('\r', false) == lineFeeds;
 }
 
 QString TextName(PersonalityText text)
