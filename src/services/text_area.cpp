@@ -21,10 +21,10 @@ namespace qv {
 // laid out since the text was last replaced, and it never shrinks until then.
 // Qt's own layout looks for a new widest line through every block of the
 // document whenever the widest one gets narrower (a Backspace, Delete or Enter
-// inside it); that search took 20 ms per edit at 50 MB, and half a second on
-// the first such edit after a load, when it also makes a layout object for
-// every block. The price is a horizontal scroll range that may stay a little
-// wider than the text after its widest line was shortened.
+// inside it); that search took 20 to 30 ms per edit at 50 MB, and a second
+// on the first such edit after a second load, when it also makes a layout
+// object for every block. The price is a horizontal scroll range that may stay
+// a little wider than the text after its widest line was shortened.
 class LineLayout final : public QPlainTextDocumentLayout {
 public:
     // Lines are laid out for the width of `view`, which shows the document.
@@ -143,9 +143,15 @@ TextArea::TextArea(QWidget *parent, const QString &objectName) : QPlainTextEdit(
     m_layout->setPaintDevice(viewport());
     doc->setDefaultFont(font());
     setDocument(doc);
-    // Lines are not wrapped. The vertical scroll bar is always there: when it
-    // appears, the view narrows and Qt lays out every block again, up to a
-    // second at 50 MB on the first load into a window.
+    // Lines are not wrapped. Wrapped, ordinary lines of 40 to 120 characters
+    // take 1.7 display lines each in the knowledge base editor, and Qt knows
+    // that only for the lines it has laid out, so the vertical scroll bar
+    // would be wrong until all were: 19 s and 370 MB more at 50 MB.
+    // Unwrapped, every line is one display line and only the lines in view
+    // are laid out.
+    // The vertical scroll bar is always there: when it appears, the view
+    // narrows and Qt lays out every block again, 0.6 to 1.1 s at 50 MB on the
+    // first load into a window.
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SetBackColour(this, FieldPink);
