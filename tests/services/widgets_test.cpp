@@ -198,6 +198,42 @@ TEST(TextArea, TheViewScrollsAcrossTheWidestLineUntilANewTextIsSet)
     EXPECT_EQ(area.horizontalScrollBar()->maximum(), 0);
 }
 
+TEST(TextArea, TheScrollRangeFollowsLinesScrolledIntoViewWithoutOutlivingTheArea)
+{
+    QWidget window;
+    window.resize(420, 400);
+    auto *area = new TextArea(&window, QStringLiteral("RichTextBox1"));
+    area->setGeometry(10, 10, 396, 356);
+    window.show();
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += "short\r\n";
+    const std::string text = lines + std::string(300, 'w') + "\r\n" + lines;
+    area->SetText(text);
+    ProcessEventsUntilIdle();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+
+    // Painting the middle lays out the wide line; the range follows once the
+    // events are processed, and the area takes keys meanwhile.
+    area->verticalScrollBar()->setValue(190);
+    area->viewport()->repaint();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_X);
+    EXPECT_EQ(area->Text(), "x" + text);
+    ProcessEventsUntilIdle();
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+
+    // Destroyed with the range still to follow: nothing runs for it later.
+    area->SetText(text);
+    ProcessEventsUntilIdle();
+    area->verticalScrollBar()->setValue(190);
+    area->viewport()->repaint();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    delete area;
+    ProcessEventsUntilIdle();
+    EXPECT_TRUE(window.findChildren<TextArea *>().isEmpty());
+}
+
 TEST(TextArea, AppendLeavesTheCaretAtTheStartUntilMovedToTheEnd)
 {
     QWidget window;
