@@ -132,6 +132,23 @@ TEST(TextArea, EachReplacementReportsOneChange)
     EXPECT_EQ(changes.count(), 1);
 }
 
+TEST(TextArea, AReplacementCannotBeUndoneButLaterTypingCan)
+{
+    QWidget window;
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    window.show();
+    area.setFocus();
+    area.SetText("first");
+    test::TypeText(&area, QStringLiteral("x"));
+    area.SetText("second\r\nline");
+    EXPECT_FALSE(area.document()->isUndoAvailable());
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(area.Text(), "second\r\nline");
+    test::TypeText(&area, QStringLiteral("y"));
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(area.Text(), "second\r\nline");
+}
+
 // Lets the window paint and lay out until nothing is left to do.
 void ProcessEventsUntilIdle()
 {
