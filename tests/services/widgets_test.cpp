@@ -240,6 +240,16 @@ TEST(TextArea, TheScrollRangeFollowsLinesScrolledIntoViewWithoutOutlivingTheArea
     ProcessEventsUntilIdle();
     EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
 
+    // A new text while the range is still to follow starts the range afresh.
+    area->SetText(text);
+    ProcessEventsUntilIdle();
+    area->verticalScrollBar()->setValue(190);
+    area->viewport()->repaint();
+    area->SetText("short\r\nlines");
+    ProcessEventsUntilIdle();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area->Text(), "short\r\nlines");
+
     // Destroyed with the range still to follow: nothing runs for it later.
     area->SetText(text);
     ProcessEventsUntilIdle();
