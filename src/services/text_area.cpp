@@ -1,6 +1,7 @@
 #include "services/text_area.h"
 
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -80,7 +81,7 @@ protected:
     }
 
 private:
-    qreal ViewWidth() const { return m_view->width(); }
+    qreal ViewWidth() const { return m_view ? m_view->width() : 0; }
 
     void LayOut(const QTextBlock &block)
     {
@@ -128,7 +129,7 @@ private:
             Qt::QueuedConnection);
     }
 
-    const QWidget *m_view;
+    QPointer<const QWidget> m_view;
     qreal m_widest = 0;
     int m_blockCount = 1;
     bool m_sizeReportPending = false;
