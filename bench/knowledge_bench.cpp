@@ -1,83 +1,49 @@
-// The knowledge base editor at large sizes: splitting a text into facts, and
-// the window's import, load, Enter and save, each timed with the events that
-// follow it processed.
-
-#include <QApplication>
-#include <QKeyEvent>
+// The knowledge base editor with large texts, each figure beside a bare
+// QPlainTextEdit given the same text in the same run: loads into a fresh
+// window and again into the same one, the edits of a user at 50 MB, the import
+// of facts and the save. Every window action is timed until the window is idle
+// (painted, laid out, nothing left to do).
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
+#include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "knowledge/kbase.h"
 #include "knowledge/kbed.h"
+#include "services/bytes.h"
+#include "services/editor_window.h"
 #include "services/entry_line.h"
 #include "services/file_dialog.h"
 #include "services/files.h"
-#include "services/look.h"
 #include "services/text_area.h"
 
 namespace {
 
-constexpr std::size_t kMB = 1u << 20;
+using namespace qv::bench;
 
-// Sentences of 8 to 24 words (about 100 bytes each) separated by a space, with
-// a line break after every fifth one, up to `size` bytes.
-std::string Prose(std::size_t size, const char *separator = " ")
-{
-    static const char *const words[] = {"the", "cat",   "purrs",  "on",    "a",     "warm",
-                                        "mat", "while", "dogs",   "bark",  "at",    "every",
-                                        "car", "that",  "passes", "their", "house", "slowly"};
-    std::mt19937 random(11);
-    std::string text;
-    text.reserve(size + 256);
-    int sentence = 0;
-    while (text.size() < size) {
-        const int count = 8 + static_cast<int>(random() % 17);
-        for (int i = 0; i < count; ++i) {
-            if (i > 0) text += ' ';
-            text += words[random() % std::size(words)];
-        }
-        text += '.';
-        text += (++sentence % 5 == 0) ? "\r\n" : separator;
-    }
-    text.resize(size);
-    return text;
-}
-
-// A program folder of its own for the benchmarks, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvbench.XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        m_folder = pattern + qv::kFolderSeparator;
-        qv::SetProgramFolderForTesting(m_folder);
-    }
-    ~ScratchFolder()
-    {
-        qv::SetProgramFolderForTesting({});
-        std::filesystem::remove_all(m_folder);
-    }
-    std::string Path(const char *name) const { return m_folder + name; }
-
-private:
-    std::string m_folder;
-};
-
-// An open knowledge base editor window.
+// An open knowledge base editor window, closed again at the end.
 struct OpenEditor {
     OpenEditor()
     {
         editor.Open();
         area = editor.Window()->findChild<qv::TextArea *>(QStringLiteral("RichTextBox1"));
         line = editor.Window()->findChild<qv::EntryLine *>(QStringLiteral("Text2"));
-        QCoreApplication::processEvents();
+        WaitUntilIdle();
+    }
+    ~OpenEditor()
+    {
+        if (editor.Window()) editor.Window()->close();
+        WaitUntilIdle();
+    }
+    void Load(const std::string &fileName)
+    {
+        qv::FileDialog::AnswerNextForTesting(fileName);
+        editor.Command1_Click();
     }
     qv::KBEd editor;
     qv::TextArea *area = nullptr;
@@ -86,7 +52,7 @@ struct OpenEditor {
 
 void BM_GetFactsText(benchmark::State &state)
 {
-    const std::string text = Prose(static_cast<std::size_t>(state.range(0)) * kMB);
+    const std::string text = ProseInLines(static_cast<std::size_t>(state.range(0)) * kMB);
     std::size_t facts = 0;
     for (auto _ : state) {
         const std::string result = qv::GetFactsText(text);
@@ -98,80 +64,152 @@ void BM_GetFactsText(benchmark::State &state)
 }
 BENCHMARK(BM_GetFactsText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// "Read From Text File": read the file, split it, show the facts.
-void BM_ImportTextFile(benchmark::State &state)
-{
-    ScratchFolder folder;
-    const std::string text = Prose(static_cast<std::size_t>(state.range(0)) * kMB);
-    qv::WriteWholeFile(folder.Path("story.txt"), text);
-    OpenEditor open;
-    for (auto _ : state) {
-        qv::FileDialog::AnswerNextForTesting(folder.Path("story.txt"));
-        open.editor.Command3_Click();
-        QCoreApplication::processEvents();
-    }
-    state.counters["facts"] =
-        static_cast<double>(std::count(text.begin(), text.end(), '.'));
-}
-BENCHMARK(BM_ImportTextFile)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-// "Load KBase...": read the file and show it whole.
+// "Load KBase..." into a fresh window, then another file of the same size
+// into the same window; the bare widget's setPlainText of the same texts.
 void BM_LoadKBase(benchmark::State &state)
 {
+    const std::size_t size = static_cast<std::size_t>(state.range(0)) * kMB;
     ScratchFolder folder;
-    qv::WriteWholeFile(folder.Path("big.kba"),
-                       Prose(static_cast<std::size_t>(state.range(0)) * kMB, "\r\n\r\n"));
-    OpenEditor open;
+    const std::string first = RealisticText(size, 1), second = RealisticText(size, 2);
+    qv::WriteWholeFile(folder.Path("first.kba"), first);
+    qv::WriteWholeFile(folder.Path("second.kba"), second);
+    const QString firstText =
+        QString::fromLatin1(first.data(), static_cast<qsizetype>(first.size()));
+    const QString secondText =
+        QString::fromLatin1(second.data(), static_cast<qsizetype>(second.size()));
     for (auto _ : state) {
-        qv::FileDialog::AnswerNextForTesting(folder.Path("big.kba"));
-        open.editor.Command1_Click();
-        QCoreApplication::processEvents();
+        const auto ours = [&] {
+            OpenEditor open;
+            state.counters["load_ms"] =
+                TimeUntilIdle([&] { open.Load(folder.Path("first.kba")); });
+            state.counters["reload_ms"] =
+                TimeUntilIdle([&] { open.Load(folder.Path("second.kba")); });
+        };
+        const auto bare = [&] {
+            BareWindow window(kKBEdWindow, kKBEdArea);
+            state.counters["bare_load_ms"] =
+                TimeUntilIdle([&] { window.Area()->setPlainText(firstText); });
+            state.counters["bare_reload_ms"] =
+                TimeUntilIdle([&] { window.Area()->setPlainText(secondText); });
+        };
+        // Whichever goes first finds the memory that the other one gave back:
+        // the two take turns from one repetition to the next.
+        static int runs = 0;
+        if (runs++ % 2 == 0) {
+            ours();
+            bare();
+        } else {
+            bare();
+            ours();
+        }
+        WaitUntilIdle();
+        state.SetIterationTime(state.counters["load_ms"] / 1000);
     }
+    state.counters["load_ratio"] = state.counters["load_ms"] / state.counters["bare_load_ms"];
+    state.counters["reload_ratio"] =
+        state.counters["reload_ms"] / state.counters["bare_reload_ms"];
 }
-BENCHMARK(BM_LoadKBase)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadKBase)
+    ->Arg(10)
+    ->Arg(50)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-// Qt's own replacement of the whole text, for comparison with the load.
-void BM_SetPlainTextAlone(benchmark::State &state)
+// The edits of a user with 50 MB loaded, the first ones right after the load,
+// then Enter in the entry line, and the first edit after a second load.
+void BM_EditsAt50MB(benchmark::State &state)
 {
-    const QString text = QString::fromLatin1(
-        Prose(static_cast<std::size_t>(state.range(0)) * kMB, "\r\n\r\n").c_str());
-    OpenEditor open;
+    ScratchFolder folder;
+    const std::string first = RealisticText(50 * kMB, 1), second = RealisticText(50 * kMB, 2);
+    qv::WriteWholeFile(folder.Path("first.kba"), first);
+    qv::WriteWholeFile(folder.Path("second.kba"), second);
+    const QString firstText =
+        QString::fromLatin1(first.data(), static_cast<qsizetype>(first.size()));
+    const QString secondText =
+        QString::fromLatin1(second.data(), static_cast<qsizetype>(second.size()));
     for (auto _ : state) {
-        open.area->setPlainText(text);
-        QCoreApplication::processEvents();
+        {
+            OpenEditor open;
+            open.Load(folder.Path("first.kba"));
+            WaitUntilIdle();
+            TimeEdits(open.area, state.counters, "");
+            open.line->setText(QStringLiteral("Cats purr on a warm mat."));
+            state.counters["entry_enter"] = TimeUntilIdle([&] {
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(open.line, &release);
+            });
+            open.Load(folder.Path("second.kba"));
+            WaitUntilIdle();
+            open.area->setFocus();
+            TimeEdits(open.area, state.counters, "reload_");
+        }
+        {
+            BareWindow window(kKBEdWindow, kKBEdArea);
+            window.Area()->setPlainText(firstText);
+            WaitUntilIdle();
+            TimeEdits(window.Area(), state.counters, "bare_");
+            window.Area()->setPlainText(secondText);
+            WaitUntilIdle();
+            TimeEdits(window.Area(), state.counters, "bare_reload_");
+        }
+        WaitUntilIdle();
+        state.SetIterationTime(state.counters["backspace_widest"] / 1000);
     }
 }
-BENCHMARK(BM_SetPlainTextAlone)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditsAt50MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Enter in the entry line while the text area holds a large knowledge base.
-void BM_EnterAtSize(benchmark::State &state)
+// "Read From Text File" of prose in lines into a fresh window: read, split,
+// show; the bare widget given the facts.
+void BM_ImportTextFile(benchmark::State &state)
 {
-    OpenEditor open;
-    open.area->SetText(Prose(static_cast<std::size_t>(state.range(0)) * kMB, "\r\n\r\n"));
-    QCoreApplication::processEvents();
+    const std::size_t size = static_cast<std::size_t>(state.range(0)) * kMB;
+    ScratchFolder folder;
+    const std::string prose = ProseInLines(size);
+    qv::WriteWholeFile(folder.Path("story.txt"), prose);
+    const std::string facts = qv::GetFactsText(prose);
+    const QString factsText =
+        QString::fromLatin1(facts.data(), static_cast<qsizetype>(facts.size()));
     for (auto _ : state) {
-        open.line->setText(QStringLiteral("Cats purr on a warm mat."));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(open.line, &release);
-        QCoreApplication::processEvents();
+        {
+            OpenEditor open;
+            state.counters["import_ms"] = TimeUntilIdle([&] {
+                qv::FileDialog::AnswerNextForTesting(folder.Path("story.txt"));
+                open.editor.Command3_Click();
+            });
+        }
+        {
+            BareWindow window(kKBEdWindow, kKBEdArea);
+            state.counters["bare_ms"] =
+                TimeUntilIdle([&] { window.Area()->setPlainText(factsText); });
+        }
+        WaitUntilIdle();
+        state.SetIterationTime(state.counters["import_ms"] / 1000);
     }
+    state.counters["ratio"] = state.counters["import_ms"] / state.counters["bare_ms"];
+    state.counters["blocks"] = static_cast<double>(std::count(facts.begin(), facts.end(), '\n'));
 }
-BENCHMARK(BM_EnterAtSize)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportTextFile)
+    ->Arg(10)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // "Save KBase...": read the text area and write the file.
 void BM_SaveKBase(benchmark::State &state)
 {
     ScratchFolder folder;
     OpenEditor open;
-    open.area->SetText(Prose(static_cast<std::size_t>(state.range(0)) * kMB, "\r\n\r\n"));
-    QCoreApplication::processEvents();
+    open.area->SetText(RealisticText(static_cast<std::size_t>(state.range(0)) * kMB));
+    WaitUntilIdle();
     for (auto _ : state) {
-        qv::FileDialog::AnswerNextForTesting(folder.Path("big.kba"));
-        open.editor.Command2_Click();
-        QCoreApplication::processEvents();
+        state.SetIterationTime(TimeUntilIdle([&] {
+                                   qv::FileDialog::AnswerNextForTesting(folder.Path("big.kba"));
+                                   open.editor.Command2_Click();
+                               }) /
+                               1000);
     }
 }
-BENCHMARK(BM_SaveKBase)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveKBase)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

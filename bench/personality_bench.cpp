@@ -1,215 +1,203 @@
-// The personality editor at 10 MB and 50 MB general texts: a keystroke in the
-// text area, a key released in the entry line, Enter in the entry line, loading
-// a personality into the window and saving it. The window is real (offscreen).
+// The personality editor with large general texts, each figure beside a bare
+// QPlainTextEdit given the same text in the same run and, for loads, beside
+// the knowledge base editor loading the same text: loads into a fresh window
+// and again into the same one, the edits of a user at 50 MB and the save.
+// Every window action is timed until the window is idle.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <memory>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "bench_support.h"
+#include "knowledge/kbed.h"
 #include "personality/memoryed.h"
 #include "personality/personality_files.h"
 #include "services/editor_window.h"
 #include "services/entry_line.h"
+#include "services/file_dialog.h"
 #include "services/files.h"
-#include "services/look.h"
 #include "services/message.h"
 #include "services/text_area.h"
 
 namespace {
 
-constexpr std::size_t kMB = 1u << 20;
+using namespace qv::bench;
 
-// Ordinary lines of text with CR LF line breaks, `size` bytes in all.
-std::string GeneralText(std::size_t size)
-{
-    static const std::string kLine =
-        "I like long walks by the sea, and I tell everyone about my friends.\r\n";
-    std::string text;
-    text.reserve(size + kLine.size());
-    while (text.size() < size) text += kLine;
-    text.resize(size);
-    return text;
-}
-
-// A program folder holding one personality "Big" whose general text has the
-// given size, and an editor window with it loaded.
-class Fixture {
+// A program folder holding the personalities "First" and "Second", whose
+// general texts have the given size, and knowledge bases of the same texts.
+class Personalities {
 public:
-    explicit Fixture(std::size_t size)
+    explicit Personalities(std::size_t size)
+        : first(RealisticText(size, 1)), second(RealisticText(size, 2))
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvbench.XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        m_folder = pattern + qv::kFolderSeparator;
-        qv::SetProgramFolderForTesting(m_folder);
-        const qv::PersonalitySaveOutcome saved = qv::SavePersonalityFiles(
-            m_folder, "Big", {GeneralText(size), "\r\n#Who are you?&Sam.%", "cat\r\n", "dog\r\n"});
-        if (saved.result != qv::PersonalitySaveOutcome::Result::Saved) std::abort();
-        qv::SetMessageSinkForTesting([](const QString &, const QString &) {});
-        editor.Open();
-        List()->item(0)->setSelected(true);
-        editor.Command1_Click();
-        if (editor.CurrentPersonality != "Big") std::abort();
-    }
-    ~Fixture()
-    {
-        qv::SetMessageSinkForTesting(nullptr);
-        qv::SetProgramFolderForTesting({});
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
-
-    QListWidget *List() { return editor.Window()->findChild<QListWidget *>("List1"); }
-    qv::TextArea *Area() { return editor.Window()->findChild<qv::TextArea *>("RichTextBox1"); }
-    qv::EntryLine *Entry() { return editor.Window()->findChild<qv::EntryLine *>("Text2"); }
-
-    qv::MemoryEd editor;
-
-private:
-    std::string m_folder;
-};
-
-// Each keystroke timed on its own as well: the median, the slowest and how
-// many took more than 1 ms show whether the mean hides rare long stalls.
-class KeystrokeTimes {
-public:
-    template <class Fn>
-    void Time(Fn keystroke)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        keystroke();
-        m_micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    void Report(benchmark::State &state)
-    {
-        if (m_micros.empty()) return;
-        std::sort(m_micros.begin(), m_micros.end());
-        state.counters["median_us"] = m_micros[m_micros.size() / 2];
-        state.counters["max_us"] = m_micros.back();
-        state.counters["over_1ms"] = static_cast<double>(
-            m_micros.end() - std::upper_bound(m_micros.begin(), m_micros.end(), 1000.0));
-    }
-
-private:
-    std::vector<double> m_micros;
-};
-
-void TypeKey(QWidget *widget, Qt::Key key, const QString &text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
-
-// The caret where Enter in the entry line leaves it: after the last character.
-// Lines of 64 characters are typed, each ended with Enter.
-void BM_KeystrokeInTextArea(benchmark::State &state)
-{
-    Fixture f(static_cast<std::size_t>(state.range(0)) * kMB);
-    qv::MoveCaretToEnd(*f.Area());
-    const std::size_t before = f.editor.Memory().size();
-    std::size_t typed = 0;
-    KeystrokeTimes times;
-    for (auto _ : state) {
-        times.Time([&] {
-            if (++typed % 65 == 0)
-                TypeKey(f.Area(), Qt::Key_Return, QStringLiteral("\r"));
-            else
-                TypeKey(f.Area(), Qt::Key_A, QStringLiteral("a"));
-        });
-    }
-    times.Report(state);
-    const std::string &after = f.editor.Memory();
-    if (after.size() != before + typed + typed / 65 || after.back() == '-')
-        state.SkipWithError("the typing did not reach the general text");
-}
-
-// The caret where a load leaves it: at the start of the first line.
-void BM_KeystrokeInTextAreaFirstLine(benchmark::State &state)
-{
-    Fixture f(static_cast<std::size_t>(state.range(0)) * kMB);
-    const std::size_t before = f.editor.Memory().size();
-    KeystrokeTimes times;
-    for (auto _ : state) times.Time([&] { TypeKey(f.Area(), Qt::Key_A, QStringLiteral("a")); });
-    times.Report(state);
-    const std::string &after = f.editor.Memory();
-    if (after.size() != before + state.iterations() || after.front() != 'a')
-        state.SkipWithError("the typing did not reach the general text");
-}
-
-// Only what the editor adds to a keystroke: the text area's change handler.
-void BM_TextAreaChangeHandler(benchmark::State &state)
-{
-    Fixture f(static_cast<std::size_t>(state.range(0)) * kMB);
-    for (auto _ : state) f.editor.RichTextBox1_Change();
-}
-
-void BM_KeyReleasedInEntryLine(benchmark::State &state)
-{
-    Fixture f(static_cast<std::size_t>(state.range(0)) * kMB);
-    std::size_t typed = 0;
-    for (auto _ : state) {
-        if (++typed % 64 == 0) {  // keep the entry line a line long
-            state.PauseTiming();
-            f.Entry()->SetText("");
-            state.ResumeTiming();
+        for (const auto &[name, text] : {std::pair{"First", &first}, {"Second", &second}}) {
+            const qv::PersonalitySaveOutcome saved = qv::SavePersonalityFiles(
+                folder.Folder(), name, {*text, "\r\n#Who are you?&Sam.%", "cat\r\n", "dog\r\n"});
+            if (saved.result != qv::PersonalitySaveOutcome::Result::Saved) std::abort();
+            qv::WriteWholeFile(folder.Path(name) + ".kba", *text);
         }
-        TypeKey(f.Entry(), Qt::Key_A, QStringLiteral("a"));
+        qv::SetMessageSinkForTesting([](const QString &, const QString &) {});
     }
-}
+    ~Personalities() { qv::SetMessageSinkForTesting(nullptr); }
 
-void BM_EnterInEntryLine(benchmark::State &state)
-{
-    Fixture f(static_cast<std::size_t>(state.range(0)) * kMB);
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.Entry()->SetText("I love you and you love me.");
-        state.ResumeTiming();
-        TypeKey(f.Entry(), Qt::Key_Return, QStringLiteral("\r"));
+    ScratchFolder folder;
+    std::string first, second;
+};
+
+// An open personality editor window, closed again at the end.
+struct OpenEditor {
+    OpenEditor()
+    {
+        editor.Open();
+        area = editor.Window()->findChild<qv::TextArea *>(QStringLiteral("RichTextBox1"));
+        line = editor.Window()->findChild<qv::EntryLine *>(QStringLiteral("Text2"));
+        list = editor.Window()->findChild<QListWidget *>(QStringLiteral("List1"));
+        WaitUntilIdle();
     }
-    if (!f.editor.Memory().ends_with("I love you and you love me.\r\n\r\n"))
-        state.SkipWithError("the line was not appended");
-}
+    ~OpenEditor()
+    {
+        if (editor.Window()) editor.Window()->close();
+        WaitUntilIdle();
+    }
+    void Load(const QString &name)
+    {
+        list->findItems(name, Qt::MatchExactly).first()->setSelected(true);
+        editor.Command1_Click();
+    }
+    qv::MemoryEd editor;
+    qv::TextArea *area = nullptr;
+    qv::EntryLine *line = nullptr;
+    QListWidget *list = nullptr;
+};
 
+// "Load Personality" into a fresh window, then another personality of the
+// same size; the knowledge base editor's load and the bare widget's
+// setPlainText of the same general texts.
 void BM_LoadPersonality(benchmark::State &state)
 {
-    Fixture f(static_cast<std::size_t>(state.range(0)) * kMB);
-    for (auto _ : state) f.editor.Command1_Click();
-}
-
-void BM_SavePersonality(benchmark::State &state)
-{
-    Fixture f(static_cast<std::size_t>(state.range(0)) * kMB);
+    Personalities p(static_cast<std::size_t>(state.range(0)) * kMB);
+    const QString firstText =
+        QString::fromLatin1(p.first.data(), static_cast<qsizetype>(p.first.size()));
+    const QString secondText =
+        QString::fromLatin1(p.second.data(), static_cast<qsizetype>(p.second.size()));
+    auto &c = state.counters;
     for (auto _ : state) {
-        // A keystroke first, so that the save takes the general text from the area.
-        state.PauseTiming();
-        TypeKey(f.Area(), Qt::Key_A, QStringLiteral("a"));
-        state.ResumeTiming();
-        f.editor.Command5_Click();
+        const auto ours = [&] {
+            OpenEditor open;
+            c["load_ms"] = TimeUntilIdle([&] { open.Load(QStringLiteral("First")); });
+            c["reload_ms"] = TimeUntilIdle([&] { open.Load(QStringLiteral("Second")); });
+            if (open.editor.CurrentPersonality != "Second") std::abort();
+        };
+        const auto knowledgeBase = [&] {
+            qv::KBEd editor;
+            editor.Open();
+            WaitUntilIdle();
+            c["kb_load_ms"] = TimeUntilIdle([&] {
+                qv::FileDialog::AnswerNextForTesting(p.folder.Path("First.kba"));
+                editor.Command1_Click();
+            });
+            c["kb_reload_ms"] = TimeUntilIdle([&] {
+                qv::FileDialog::AnswerNextForTesting(p.folder.Path("Second.kba"));
+                editor.Command1_Click();
+            });
+            editor.Window()->close();
+            WaitUntilIdle();
+        };
+        const auto bare = [&] {
+            BareWindow window(kMemoryEdWindow, kMemoryEdArea);
+            c["bare_load_ms"] = TimeUntilIdle([&] { window.Area()->setPlainText(firstText); });
+            c["bare_reload_ms"] = TimeUntilIdle([&] { window.Area()->setPlainText(secondText); });
+        };
+        // Each in turn comes first, and finds the memory the others gave back.
+        static int runs = 0;
+        const int turn = runs++ % 3;
+        for (int i = 0; i < 3; ++i) {
+            switch ((turn + i) % 3) {
+                case 0:
+                    ours();
+                    break;
+                case 1:
+                    knowledgeBase();
+                    break;
+                default:
+                    bare();
+            }
+            WaitUntilIdle();
+        }
+        state.SetIterationTime(c["load_ms"] / 1000);
     }
+    c["load_vs_kb"] = c["load_ms"] / c["kb_load_ms"];
+    c["reload_vs_kb"] = c["reload_ms"] / c["kb_reload_ms"];
+    c["load_vs_bare"] = c["load_ms"] / c["bare_load_ms"];
+    c["reload_vs_bare"] = c["reload_ms"] / c["bare_reload_ms"];
 }
-
-BENCHMARK(BM_KeystrokeInTextArea)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeInTextAreaFirstLine)
+BENCHMARK(BM_LoadPersonality)
     ->Arg(10)
     ->Arg(50)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(200);
-BENCHMARK(BM_TextAreaChangeHandler)->Arg(50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeyReleasedInEntryLine)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EnterInEntryLine)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadPersonality)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SavePersonality)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The edits of a user with 50 MB of general text loaded, the first ones right
+// after the load, then the entry line, and the first edit after a second load.
+void BM_EditsAt50MB(benchmark::State &state)
+{
+    Personalities p(50 * kMB);
+    const QString firstText =
+        QString::fromLatin1(p.first.data(), static_cast<qsizetype>(p.first.size()));
+    for (auto _ : state) {
+        {
+            OpenEditor open;
+            open.Load(QStringLiteral("First"));
+            WaitUntilIdle();
+            TimeEdits(open.area, state.counters, "");
+            open.line->setText(QStringLiteral("I love you and you love me."));
+            state.counters["entry_key"] =
+                TimeUntilIdle([&] { TypeKey(open.line, Qt::Key_Period, QStringLiteral(".")); });
+            state.counters["entry_enter"] = TimeUntilIdle([&] {
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(open.line, &release);
+            });
+            if (!open.editor.Memory().ends_with("I love you and you love me..\r\n\r\n"))
+                std::abort();
+            open.Load(QStringLiteral("Second"));
+            WaitUntilIdle();
+            TimeEdits(open.area, state.counters, "reload_");
+        }
+        {
+            BareWindow window(kMemoryEdWindow, kMemoryEdArea);
+            window.Area()->setPlainText(firstText);
+            WaitUntilIdle();
+            TimeEdits(window.Area(), state.counters, "bare_");
+        }
+        WaitUntilIdle();
+        state.SetIterationTime(state.counters["backspace_widest"] / 1000);
+    }
+}
+BENCHMARK(BM_EditsAt50MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// "Save Personality" after a keystroke, so that the general text is taken
+// from the text area; the message box is left out.
+void BM_SavePersonality(benchmark::State &state)
+{
+    Personalities p(static_cast<std::size_t>(state.range(0)) * kMB);
+    OpenEditor open;
+    open.Load(QStringLiteral("First"));
+    WaitUntilIdle();
+    for (auto _ : state) {
+        TypeKey(open.area, Qt::Key_A, QStringLiteral("a"));
+        WaitUntilIdle();
+        state.SetIterationTime(TimeUntilIdle([&] { open.editor.Command5_Click(); }) / 1000);
+    }
+}
+BENCHMARK(BM_SavePersonality)
+    ->Arg(50)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

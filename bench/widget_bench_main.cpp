@@ -1,4 +1,5 @@
-// main() for the benchmarks that drive real windows on the offscreen platform.
+// main() for the benchmarks that drive real windows: on the offscreen platform
+// unless QT_QPA_PLATFORM names another (xcb, to measure on an X server).
 
 #include <QApplication>
 
@@ -8,7 +9,7 @@
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qv::ApplyCommonLook();
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "knowledge/kbase.h"
+#include "services/busy_cursor.h"
 #include "services/entry_line.h"
 #include "services/file_dialog.h"
 #include "services/files.h"
@@ -84,11 +85,14 @@ void KBEd::Command1_Click()
     const std::string fileName = cdl->FileName();
     if (fileName.empty()) return;
     LoadWithinMemory(m_window, fileName, [&] {
+        BusyCursor busy;
         std::string text;
-        if (const FileStatus read = ReadKnowledgeBase(fileName, text); !read)
+        if (const FileStatus read = ReadKnowledgeBase(fileName, text); !read) {
+            busy.Done();
             ShowReadFailure(m_window, fileName, read.reason);
-        else
-            RichTextBox1->SetText(text);
+            return;
+        }
+        RichTextBox1->SetText(text);
     });
 }
 
@@ -98,8 +102,11 @@ void KBEd::Command2_Click()
     cdl->Show(DialogForm::Save, kKBaseFilter);
     if (cdl->FileName().empty()) return;
     const std::string target = KBaseSaveName(GetProgramFolder(), cdl->FileTitle());
-    if (const FileStatus status = WriteWholeFile(target, RichTextBox1->Text()); !status)
+    BusyCursor busy;
+    if (const FileStatus status = WriteWholeFile(target, RichTextBox1->Text()); !status) {
+        busy.Done();
         ShowWriteFailure(m_window, target, status.reason);
+    }
 }
 
 void KBEd::Command3_Click()
@@ -108,6 +115,7 @@ void KBEd::Command3_Click()
     cdl->Show(DialogForm::Open, kTextFileFilter);
     const std::string fileName = cdl->FileName();
     LoadWithinMemory(m_window, fileName, [&] {
+        BusyCursor busy;
         if (fileName.empty()) {
             RichTextBox1->SetText({});
             GetFacts();
@@ -118,6 +126,7 @@ void KBEd::Command3_Click()
         // imported text stays.
         FactsImport import = ImportFacts(fileName);
         if (!import.status) {
+            busy.Done();
             ShowReadFailure(m_window, fileName, import.status.reason);
             return;
         }

@@ -6,9 +6,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstring>
 
 #include "personality/personality_files.h"
 #include "personswap/qvmodule.h"
+#include "services/busy_cursor.h"
 #include "services/bytes.h"
 #include "services/entry_line.h"
 #include "services/file_dialog.h"
@@ -23,7 +25,6 @@ namespace qv {
 
 namespace {
 
-constexpr std::string_view kLineBreak = "\r\n";
 constexpr int kFileNameRole = Qt::UserRole;
 
 // True when the text area gives this text back exactly as it was set: every
@@ -31,12 +32,22 @@ constexpr int kFileNameRole = Qt::UserRole;
 // break, which then reads as CR LF).
 bool ReadsBackUnchanged(std::string_view text)
 {
-    std::size_t at = 0;
-    while ((at = text.find_first_of(kLineBreak, at)) != std::string_view::npos) {
-        if (text[at] == '\n' || at + 1 == text.size() || text[at + 1] != '\n') return false;
-        at += 2;
-    }
-    return true;
+    // Every LF follows a CR, and there are as many CRs as LFs. A search for
+    // each byte on its own runs at memory speed, a load of 50 MB checks in
+    // milliseconds.
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    const auto count = [&](char c, bool mustFollowCr) -> std::ptrdiff_t {
+        std::ptrdiff_t found = 0;
+        for (const char *at = begin; (at = static_cast<const char *>(
+                                          std::memchr(at, c, static_cast<std::size_t>(end - at))));
+             ++at, ++found) {
+            if (mustFollowCr && (at == begin || at[-1] != '\r')) return -1;
+        }
+        return found;
+    };
+    const std::ptrdiff_t lineFeeds = count('\n', true);
+    return lineFeeds >= 0 && count('\r', false) == lineFeeds;
 }
 
 const char *TextName(PersonalityText text)
@@ -330,8 +341,10 @@ void MemoryEd::Command1_Click()
     // editor as it was.
     const std::string folder = GetProgramFolder();
     LoadWithinMemory(m_window, PersonalityFileName(folder, name, kMemoryFileExtension), [&] {
+        BusyCursor busy;
         PersonalityReadOutcome read = ReadPersonalityFiles(folder, name);
         if (!read.status) {
+            busy.Done();
             ShowReadFailure(m_window, read.fileName, read.status.reason);
             return;
         }
@@ -352,8 +365,12 @@ void MemoryEd::GetWontSayData() { CutSection(EditMemory(), kWontSayHeader, WontS
 
 void MemoryEd::Command5_Click()
 {
+    BusyCursor busy;
     const PersonalityContent content{Memory(), QandAFile(), MatchWords, WontSayData};
-    ShowSaveOutcome(SavePersonalityFiles(GetProgramFolder(), CurrentPersonality, content));
+    const PersonalitySaveOutcome outcome =
+        SavePersonalityFiles(GetProgramFolder(), CurrentPersonality, content);
+    busy.Done();
+    ShowSaveOutcome(outcome);
 }
 
 void MemoryEd::ShowSaveOutcome(const PersonalitySaveOutcome &outcome)

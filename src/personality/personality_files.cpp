@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "personality/substitution.h"
+#include "services/large_text.h"
 #include "services/memory.h"
 #include "services/text.h"
 
@@ -85,7 +86,7 @@ std::string EncodeMemoryLayout(std::string_view memory, std::string_view matchWo
     separator1.append(kMatchWordsHeader).append(kLineBreak);
     separator2.append(kWontSayHeader).append(kLineBreak);
     std::string out;
-    out.reserve(memory.size() + matchWords.size() + wontSayData.size() + 64);
+    ReserveText(out, memory.size() + matchWords.size() + wontSayData.size() + 64);
     constexpr auto kUsed = LineBreakCode::Used;
     clean = AppendEncodedPersonalityText(out, memory, kUsed);
     AppendEncodedPersonalityText(out, separator1, kUsed);
@@ -185,7 +186,7 @@ PersonalitySaveOutcome SavePersonalityFiles(const std::string &folder, std::stri
         return outcome;
     }
     std::string questions;
-    questions.reserve(content.questionsAndAnswers.size());
+    ReserveText(questions, content.questionsAndAnswers.size());
     bool clean = AppendEncodedPersonalityText(questions, content.questionsAndAnswers,
                                               LineBreakCode::NotUsed);
     bool memoryClean = true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "services/large_text.h"
+
 namespace qv {
 
 namespace {
@@ -76,15 +78,18 @@ bool AppendEncodedPersonalityText(std::string &out, std::string_view text,
 
 std::string DecodePersonalityText(std::string_view text, LineBreakCode lineBreaks)
 {
+    std::string out;
     if (lineBreaks == LineBreakCode::NotUsed) {
-        std::string out(text.size(), '\0');
+        ReserveText(out, text.size());
+        out.resize(text.size());
         std::transform(text.begin(), text.end(), out.begin(),
                        [](char c) { return kMaps.decode[Index(c)]; });
         return out;
     }
     const auto breaks =
         static_cast<std::size_t>(std::count(text.begin(), text.end(), kLineBreakCode));
-    std::string out(text.size() + breaks, '\0');
+    ReserveText(out, text.size() + breaks);
+    out.resize(text.size() + breaks);
     char *to = out.data();
     for (const char c : text) {
         if (c == kLineBreakCode) {

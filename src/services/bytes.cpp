@@ -3,11 +3,36 @@
 #include <QDir>
 #include <QFile>
 
+#include "services/large_text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 
 QString ToQString(std::string_view bytes)
 {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // Each byte becomes the UTF-16 unit of the same value (Latin-1), into a
+    // buffer backed by huge pages when it is large: a 50 MB text makes 100 MB
+    // of UTF-16, which took 0.4 s to fault in page by page.
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    AdviseHugePages(out, bytes.size() * sizeof(char16_t));
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, each widened by a zero byte.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+    }
+#endif
+    for (; i < size; ++i) out[i] = in[i];
+    return text;
 }
 
 std::string ToBytes(QStringView text)

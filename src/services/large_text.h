@@ -10,4 +10,8 @@ namespace qv {
 // page by page costs more than reading or copying the text itself.
 void ReserveText(std::string &text, std::size_t size);
 
+// Asks for huge pages behind the `size` bytes at `data`, a fresh buffer not
+// yet written to, when it is large enough to gain from them.
+void AdviseHugePages(void *data, std::size_t size);
+
 }  // namespace qv

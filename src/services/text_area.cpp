@@ -1,10 +1,16 @@
 #include "services/text_area.h"
 
-#include <algorithm>
-
 #include <QKeyEvent>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "services/bytes.h"
 #include "services/large_text.h"
@@ -12,15 +18,149 @@
 
 namespace qv {
 
+// Lays out the lines of a plain text document as QPlainTextDocumentLayout
+// does, except in one point: the width of the document is the widest line
+// laid out since the text was last replaced, and it never shrinks until then.
+// Qt's own layout looks for a new widest line through every block of the
+// document whenever the widest one gets narrower (a Backspace, Delete or Enter
+// inside it); that search took 20 to 30 ms per edit at 50 MB, and a second
+// on the first such edit after a second load, when it also makes a layout
+// object for every block. The price is a horizontal scroll range that may stay
+// a little wider than the text after its widest line was shortened.
+class LineLayout final : public QPlainTextDocumentLayout {
+public:
+    // Lines are laid out for the width of `view`, which shows the document.
+    LineLayout(QTextDocument *document, const QWidget *view)
+        : QPlainTextDocumentLayout(document), m_view(view)
+    {
+    }
+
+    // The next lines laid out set the width afresh.
+    void ForgetWidth() { m_widest = 0; }
+
+    QSizeF documentSize() const override
+    {
+        return {std::max(m_widest, ViewWidth()), static_cast<qreal>(document()->lineCount())};
+    }
+
+    QRectF frameBoundingRect(QTextFrame *) const override
+    {
+        return {0, 0, std::max(m_widest, ViewWidth()), static_cast<qreal>(INT_MAX)};
+    }
+
+    QRectF blockBoundingRect(const QTextBlock &block) const override
+    {
+        // Laid out here, so that the base class never lays out a block itself.
+        if (block.isValid() && block.layout()->lineCount() == 0)
+            const_cast<LineLayout *>(this)->LayOut(block);
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    {
+        QTextDocument *const doc = document();
+        const QTextBlock first = doc->findBlock(from);
+        const QTextBlock last = doc->findBlock(std::max(0, from + charsRemoved + charsAdded - 1));
+        if (first == last && doc->blockCount() == m_blockCount) {
+            // A change inside one block: only that block is laid out again.
+            if (first.isValid() && first.length() > 0) {
+                const qreal before = blockBoundingRect(first).height();
+                LayOut(first);
+                if (blockBoundingRect(first).height() == before) {
+                    emit updateBlock(first);
+                    return;
+                }
+            }
+            emit update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+            return;
+        }
+        // Blocks came or went: the base class drops the layouts of the blocks
+        // concerned and lays out none of them.
+        m_blockCount = doc->blockCount();
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+
+private:
+    qreal ViewWidth() const { return m_view ? m_view->width() : 0; }
+
+    void LayOut(const QTextBlock &block)
+    {
+        QTextDocument *const doc = document();
+        const qreal margin = doc->documentMargin();
+        QTextLayout *const layout = block.layout();
+        layout->setTextOption(doc->defaultTextOption());
+        const qreal available = (ViewWidth() > 0 ? ViewWidth() : qreal(INT_MAX)) - 2 * margin;
+        qreal height = 0;
+        qreal widest = 0;
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(available);
+            line.setPosition(QPointF(margin, height));
+            height += line.height();
+            if (line.leading() < 0) height += std::ceil(line.leading());
+            widest = std::max(widest, line.naturalTextWidth() + 2 * margin);
+        }
+        layout->endLayout();
+
+        const int linesBefore = doc->lineCount();
+        QTextBlock(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
+        bool sizeChanged = doc->lineCount() != linesBefore;
+        if (widest > m_widest) {
+            m_widest = widest;
+            sizeChanged = true;
+        }
+        if (sizeChanged) ReportSize();
+    }
+
+    // The scroll bars follow the size once the current event is done: blocks
+    // are laid out while the view paints or sets its scroll bars, which must
+    // not start again from inside.
+    void ReportSize()
+    {
+        if (m_sizeReportPending) return;
+        m_sizeReportPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_sizeReportPending = false;
+                emit documentSizeChanged(documentSize());
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<const QWidget> m_view;
+    qreal m_widest = 0;
+    int m_blockCount = 1;
+    bool m_sizeReportPending = false;
+};
+
 TextArea::TextArea(QWidget *parent, const QString &objectName) : QPlainTextEdit(parent)
 {
     setObjectName(objectName);
-    // Lines are not wrapped: with wrapping, every change of the widest line makes
-    // the widget measure all lines again, a stall on texts of many megabytes.
+    auto *doc = new QTextDocument(this);
+    m_layout = new LineLayout(doc, viewport());
+    doc->setDocumentLayout(m_layout);
+    m_layout->setPaintDevice(viewport());
+    doc->setDefaultFont(font());
+    setDocument(doc);
+    // Lines are not wrapped. Wrapped, ordinary lines of 40 to 120 characters
+    // take 1.7 display lines each in the knowledge base editor, and Qt knows
+    // that only for the lines it has laid out, so the vertical scroll bar
+    // would be wrong until all were: 19 s and 370 MB more at 50 MB.
+    // Unwrapped, every line is one display line and only the lines in view
+    // are laid out.
+    // The vertical scroll bar is always there: when it appears, the view
+    // narrows and Qt lays out every block again, 0.6 to 1.1 s at 50 MB on the
+    // first load into a window.
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SetBackColour(this, FieldPink);
     setAutoFillBackground(false);
-    connect(this, &QPlainTextEdit::textChanged, this, &TextArea::Changed);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_replacing) emit Changed();
+    });
 }
 
 std::string TextArea::Text() const
@@ -62,7 +202,17 @@ void TextArea::ReadText(std::string &out, int sliceLength) const
 
 void TextArea::SetText(std::string_view text)
 {
-    setPlainText(ToQString(text));
+    const QString converted = ToQString(text);
+    QTextDocument *const doc = document();
+    // The document is filled directly: QPlainTextEdit::setPlainText would
+    // then set the character format of the whole text once more.
+    m_replacing = true;
+    m_layout->ForgetWidth();
+    doc->setPlainText(converted);
+    doc->setModified(false);
+    setTextCursor(QTextCursor(doc));
+    m_replacing = false;
+    emit Changed();
 }
 
 void TextArea::keyPressEvent(QKeyEvent *event)

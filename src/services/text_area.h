@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class LineLayout;
+
 class TextArea : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -22,7 +24,8 @@ public:
     // document is read in slices of `sliceLength` characters, so no copy of the
     // whole document is made on the way.
     void ReadText(std::string &out, int sliceLength = 1 << 20) const;
-    // Replaces the whole text; the caret then stands at the start.
+    // Replaces the whole text; the caret then stands at the start. Reports one
+    // change.
     void SetText(std::string_view text);
 
 signals:
@@ -33,6 +36,10 @@ protected:
     // Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab move the focus on to the
     // next and back to the previous control.
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    LineLayout *m_layout = nullptr;
+    bool m_replacing = false;  // SetText reports its change itself, once
 };
 
 // Adds `text` at the end. Like a replacement it reports one change and leaves

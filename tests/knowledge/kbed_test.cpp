@@ -1,10 +1,13 @@
-#include <QApplication>
-#include <QPushButton>
-#include <QTest>
-#include <QTextDocument>
+#include "knowledge/kbed.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -12,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/kbed.h"
+#include "services/busy_cursor.h"
 #include "services/entry_line.h"
 #include "services/file_dialog.h"
 #include "services/look.h"
@@ -399,6 +402,58 @@ TEST_F(KBEdTest, AFileThatCannotBeReadChangesNothing)
         EXPECT_EQ(messages[0].title, QString::fromLatin1(kCaption)) << c.name;
     }
     EXPECT_EQ(ListFolder(Path("elsewhere")), "");
+}
+
+// The shape of the cursor that the program sets over all its windows, if any.
+std::optional<Qt::CursorShape> OverrideShape()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor ? std::optional(cursor->shape()) : std::nullopt;
+}
+
+TEST_F(KBEdTest, LoadImportAndSaveShowTheWaitCursorWhileTheyWork)
+{
+    WriteBytes(Path("a.kba"), "A.\r\n\r\n");
+    WriteBytes(Path("story.txt"), "One. Two.");
+    std::vector<std::optional<Qt::CursorShape>> atChange;
+    QObject::connect(area, &TextArea::Changed, window,
+                     [&] { atChange.push_back(OverrideShape()); });
+    std::vector<std::optional<Qt::CursorShape>> atMessage;
+    SetMessageSinkForTesting(
+        [&](const QString &, const QString &) { atMessage.push_back(OverrideShape()); });
+    const std::optional<Qt::CursorShape> wait = Qt::WaitCursor;
+
+    Load(Path("a.kba"));
+    EXPECT_EQ(area->Text(), "A.\r\n\r\n");
+    EXPECT_EQ(atChange, std::vector{wait});
+    EXPECT_EQ(OverrideShape(), std::nullopt);
+
+    atChange.clear();
+    Import(Path("story.txt"));
+    EXPECT_EQ(area->Text(), Facts({"One.", "Two."}));
+    EXPECT_EQ(atChange, std::vector(atChange.size(), wait));
+    EXPECT_FALSE(atChange.empty());
+    EXPECT_EQ(OverrideShape(), std::nullopt);
+
+    std::size_t begun = BusyCursor::BegunForTesting();
+    Save(Path("b.kba"));
+    EXPECT_EQ(ReadBytes(Path("b.kba")), Facts({"One.", "Two."}) + "\r\n");
+    EXPECT_EQ(BusyCursor::BegunForTesting(), begun + 1);
+    EXPECT_EQ(OverrideShape(), std::nullopt);
+
+    // Failures: the cursor is back before the message shows.
+    test::MakeFolder(Path("folder.kba"));
+    for (const auto &act : std::vector<std::function<void()>>{[&] { Load(Path("missing.kba")); },
+                                                              [&] { Import(Path("missing.txt")); },
+                                                              [&] { Save(Path("folder.kba")); }}) {
+        begun = BusyCursor::BegunForTesting();
+        atMessage.clear();
+        act();
+        EXPECT_EQ(BusyCursor::BegunForTesting(), begun + 1);
+        EXPECT_EQ(atMessage, std::vector<std::optional<Qt::CursorShape>>{std::nullopt});
+        EXPECT_EQ(OverrideShape(), std::nullopt);
+    }
+    EXPECT_EQ(area->Text(), Facts({"One.", "Two."}));
 }
 
 TEST_F(KBEdTest, ASaveThatCannotBeWrittenKeepsTheOldFile)

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,11 +13,14 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "personality/personality_files.h"
 #include "personality/substitution.h"
+#include "services/busy_cursor.h"
 #include "services/entry_line.h"
 #include "services/file_dialog.h"
 #include "services/files.h"
@@ -512,6 +517,50 @@ TEST_F(MemoryEdWindow, FailedSaveNamesTheFileAndKeepsTheOldPair)
         << messages[0].first.toStdString();
     EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), oldQuestions);
     EXPECT_EQ(test::ListFolder(folder.Folder()), "Sam.mem Sam.qas");
+}
+
+// The shape of the cursor that the program sets over all its windows, if any.
+std::optional<Qt::CursorShape> OverrideShape()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor ? std::optional(cursor->shape()) : std::nullopt;
+}
+
+TEST_F(MemoryEdWindow, LoadAndSaveShowTheWaitCursorWhileTheyWork)
+{
+    WriteSam();
+    test::WriteBytes(folder.Path("Bad.mem"), "");
+    OpenEditor();
+    test::MakeFolder(folder.Path("Bad.qas"));
+    std::vector<std::optional<Qt::CursorShape>> atChange;
+    QObject::connect(Area(), &TextArea::Changed, Window(),
+                     [&] { atChange.push_back(OverrideShape()); });
+    std::vector<std::optional<Qt::CursorShape>> atMessage;
+    SetMessageSinkForTesting([&](const QString &text, const QString &title) {
+        messages.push_back({text, title});
+        atMessage.push_back(OverrideShape());
+    });
+
+    Load(QStringLiteral("Sam"));
+    EXPECT_EQ(Area()->Text(), "Hi\r\nthere" + Repeat(kCrLf, 7));
+    EXPECT_EQ(atChange, std::vector<std::optional<Qt::CursorShape>>{Qt::WaitCursor});
+    EXPECT_EQ(OverrideShape(), std::nullopt);
+
+    // The cursor is back before the message shows, after a save and after a
+    // failed load.
+    for (const auto &act : std::vector<std::function<void()>>{
+             [&] { Click("Command5"); }, [&] { Load(QStringLiteral("Bad")); }}) {
+        const std::size_t begun = BusyCursor::BegunForTesting();
+        messages.clear();
+        atMessage.clear();
+        act();
+        EXPECT_EQ(BusyCursor::BegunForTesting(), begun + 1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(atMessage, std::vector<std::optional<Qt::CursorShape>>{std::nullopt});
+        EXPECT_EQ(OverrideShape(), std::nullopt);
+    }
+    EXPECT_EQ(messages[0].first.left(17), QStringLiteral("Cannot read file "));
+    EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), QuestionFileBytes("\r\n#Who?&Sam%\r\n"));
 }
 
 TEST_F(MemoryEdWindow, ACodeBytePastedIntoATextIsNamedAndNothingIsSaved)

@@ -1,27 +1,31 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QImageReader>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QThread>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "services/busy_cursor.h"
 #include "services/bytes.h"
 #include "services/editor_window.h"
 #include "services/entry_line.h"
@@ -150,6 +154,150 @@ TEST(TextArea, ReportsEveryChangeInsideTheOperation)
     }
 }
 
+TEST(TextArea, EachReplacementReportsOneChange)
+{
+    QWidget window;
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    QSignalSpy changes(&area, &TextArea::Changed);
+    for (const char *text : {"first\r\nsecond", "other", "", ""}) {
+        changes.clear();
+        area.SetText(text);
+        EXPECT_EQ(changes.count(), 1) << '"' << text << '"';
+    }
+    changes.clear();
+    AppendToTextArea(area, "more\r\n");
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST(TextArea, AReplacementCannotBeUndoneButLaterTypingCan)
+{
+    QWidget window;
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    window.show();
+    area.setFocus();
+    area.SetText("first");
+    test::TypeText(&area, QStringLiteral("x"));
+    area.SetText("second\r\nline");
+    EXPECT_FALSE(area.document()->isUndoAvailable());
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(area.Text(), "second\r\nline");
+    test::TypeText(&area, QStringLiteral("y"));
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(area.Text(), "second\r\nline");
+}
+
+// Lets the window paint and lay out until nothing is left to do.
+void ProcessEventsUntilIdle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(TextArea, ALongTextLeavesTheViewItsWidth)
+{
+    QWidget window;
+    window.resize(420, 400);
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    area.setGeometry(10, 10, 396, 356);
+    window.show();
+    ProcessEventsUntilIdle();
+    const int width = area.viewport()->width();
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += "a line of the text\r\n";
+    area.SetText(lines);
+    ProcessEventsUntilIdle();
+    // The vertical scroll bar was there before: nothing needs laying out anew.
+    EXPECT_TRUE(area.verticalScrollBar()->isVisible());
+    EXPECT_GT(area.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area.viewport()->width(), width);
+}
+
+TEST(TextArea, TheViewScrollsAcrossTheWidestLineUntilANewTextIsSet)
+{
+    QWidget window;
+    window.resize(420, 400);
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    area.setGeometry(10, 10, 396, 356);
+    window.show();
+    const std::string wide(300, 'w');
+    std::string text = "short\r\n" + wide + "\r\n";
+    for (int i = 0; i < 50; ++i) text += "short\r\n";
+    area.SetText(text);
+    ProcessEventsUntilIdle();
+    EXPECT_GT(area.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area.document()->lineCount(), area.document()->blockCount());  // no wrapping
+
+    // Backspace, Delete and Enter in the widest line.
+    QTextCursor cursor(area.document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    area.setTextCursor(cursor);
+    area.setFocus();
+    QTest::keyClick(&area, Qt::Key_Backspace);
+    ProcessEventsUntilIdle();
+    cursor.setPosition(area.document()->findBlockByNumber(1).position() + 10);
+    area.setTextCursor(cursor);
+    QTest::keyClick(&area, Qt::Key_Delete);
+    QTest::keyClick(&area, Qt::Key_Return);
+    ProcessEventsUntilIdle();
+    std::string expected = "short\r\n" + std::string(10, 'w') + "\r\n" + std::string(288, 'w');
+    expected += "\r\n";
+    for (int i = 0; i < 50; ++i) expected += "short\r\n";
+    EXPECT_EQ(area.Text(), expected);
+    EXPECT_EQ(area.document()->lineCount(), area.document()->blockCount());
+
+    area.SetText("short\r\nlines\r\nonly");
+    ProcessEventsUntilIdle();
+    EXPECT_EQ(area.horizontalScrollBar()->maximum(), 0);
+}
+
+TEST(TextArea, TheScrollRangeFollowsLinesScrolledIntoViewWithoutOutlivingTheArea)
+{
+    QWidget window;
+    window.resize(420, 400);
+    auto *area = new TextArea(&window, QStringLiteral("RichTextBox1"));
+    area->setGeometry(10, 10, 396, 356);
+    window.show();
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += "short\r\n";
+    const std::string text = lines + std::string(300, 'w') + "\r\n" + lines;
+    area->SetText(text);
+    ProcessEventsUntilIdle();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+
+    // Painting the middle lays out the wide line; the range follows once the
+    // events are processed, and the area takes keys meanwhile.
+    area->verticalScrollBar()->setValue(190);
+    area->viewport()->repaint();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_X);
+    EXPECT_EQ(area->Text(), "x" + text);
+    ProcessEventsUntilIdle();
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+
+    // A new text while the range is still to follow starts the range afresh.
+    area->SetText(text);
+    ProcessEventsUntilIdle();
+    area->verticalScrollBar()->setValue(190);
+    area->viewport()->repaint();
+    area->SetText("short\r\nlines");
+    ProcessEventsUntilIdle();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area->Text(), "short\r\nlines");
+
+    // Destroyed with the range still to follow: nothing runs for it later.
+    area->SetText(text);
+    ProcessEventsUntilIdle();
+    area->verticalScrollBar()->setValue(190);
+    area->viewport()->repaint();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    delete area;
+    ProcessEventsUntilIdle();
+    EXPECT_TRUE(window.findChildren<TextArea *>().isEmpty());
+}
+
 TEST(TextArea, AppendLeavesTheCaretAtTheStartUntilMovedToTheEnd)
 {
     QWidget window;
@@ -193,6 +341,30 @@ TEST(TextArea, TabTypesATabCtrlTabMovesTheFocusOnAndCtrlShiftTabBack)
         EXPECT_EQ(QApplication::focusWidget(), k.focus) << k.name;
         EXPECT_EQ(area.Text(), k.text) << k.name;
     }
+}
+
+TEST(BusyCursor, ShowsTheWaitCursorUntilDoneAndGivesBackTheOneBefore)
+{
+    const auto shape = [] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        return cursor ? cursor->shape() : Qt::ArrowCursor;
+    };
+    QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+    {
+        BusyCursor busy;
+        EXPECT_EQ(shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(shape(), Qt::CrossCursor);
+    {
+        BusyCursor busy;
+        busy.Done();
+        EXPECT_EQ(shape(), Qt::CrossCursor);
+        busy.Done();
+        EXPECT_EQ(shape(), Qt::CrossCursor);
+    }
+    EXPECT_EQ(shape(), Qt::CrossCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(EntryLine, EveryByteSetReadsBack)

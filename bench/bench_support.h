@@ -1,0 +1,99 @@
+#pragma once
+
+// What the benchmarks that drive windows share: texts shaped like the ones
+// users keep, waiting until a window is idle, a bare QPlainTextEdit to
+// compare with, and a scratch program folder.
+
+#include <benchmark/benchmark.h>
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <QWidget>
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace qv::bench {
+
+inline constexpr std::size_t kMB = std::size_t{1} << 20;
+
+// Lines of 40 to 120 printable characters made of words, each ended by CR LF,
+// `size` bytes in all. Different seeds give different texts.
+std::string RealisticText(std::size_t size, unsigned seed = 1);
+
+// Sentences of 5 to 30 words, each ended by a full stop, broken into lines of
+// 40 to 120 characters (CR LF) wherever a line is full: prose as a text file
+// holds it, for the import of facts.
+std::string ProseInLines(std::size_t size, unsigned seed = 1);
+
+// Lets the application process its events (painting, Qt's layout, posted and
+// deferred work) until none is left.
+void WaitUntilIdle();
+
+// Milliseconds since `start`.
+double MillisecondsSince(std::chrono::steady_clock::time_point start);
+
+// Times `action` followed by WaitUntilIdle, in milliseconds.
+template <class Action>
+double TimeUntilIdle(Action action)
+{
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    WaitUntilIdle();
+    return MillisecondsSince(start);
+}
+
+// The resident memory of the process in megabytes.
+double ResidentMegabytes();
+
+// A window of the given size holding a QPlainTextEdit as Qt makes it, at the
+// given place: what the editors' text areas are measured against.
+class BareWindow {
+public:
+    BareWindow(QSize windowSize, QRect areaGeometry);
+    QPlainTextEdit *Area() { return m_area; }
+
+private:
+    QWidget m_window;
+    QPlainTextEdit *m_area;
+};
+
+// The geometries of the two editors' windows and text areas, in pixels.
+inline const QSize kKBEdWindow{531, 418};
+inline const QRect kKBEdArea{12, 15, 396, 356};
+inline const QSize kMemoryEdWindow{555, 435};
+inline const QRect kMemoryEdArea{15, 67, 362, 288};
+
+// Sends a key press and release carrying `text` to `widget`.
+void TypeKey(QWidget *widget, Qt::Key key, const QString &text = {});
+
+// Puts the caret into the widest line among the blocks now in view, at
+// `where` (0 the start of that line, 1 its end); returns its block number.
+int PutCaretInWidestVisibleLine(QPlainTextEdit *area, double where);
+
+// A program folder of its own, removed at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    std::string Path(const char *name) const { return m_folder + name; }
+    const std::string &Folder() const { return m_folder; }
+
+private:
+    std::string m_folder;
+};
+
+// Median of `values`.
+double Median(std::vector<double> values);
+
+}  // namespace qv::bench
+
+namespace qv::bench {
+
+// The edits a user makes in a large text, each timed with the painting that
+// follows it, in the order given: the first ones are the first edits after a
+// load. Names the time of each in `counters` with `prefix` before the name.
+void TimeEdits(QPlainTextEdit *area, benchmark::UserCounters &counters, const std::string &prefix);
+
+}  // namespace qv::bench
