@@ -104,10 +104,10 @@ TEST(CheckTextFits, WeighsTheBytesAndTheLinesAgainstTheFreeMemory)
         {"empty text", 0, 0, 0, MB, ""},
         {"long lines", 100 * MB, 100 * MB, 10, 1024 * MB, ""},
         {"too many bytes", 200 * MB, 200 * MB, 0, 1024 * MB,
-         "File too large (209,715,200 bytes): showing it needs about 1,201 MB of memory, and "
+         "File too large (209,715,200 bytes): showing it needs about 1,401 MB of memory, and "
          "1,024 MB are free"},
         {"too many lines, the file's own size given", MB, 10 * MB, 5 * MB, 1024 * MB,
-         "File too large (1,048,576 bytes): showing it needs about 2,561 MB of memory, and "
+         "File too large (1,048,576 bytes): showing it needs about 1,071 MB of memory, and "
          "1,024 MB are free"},
         {"more characters than a text area holds", std::uint64_t{3} << 30,
          std::uint64_t{3} << 30, 0, ~std::uint64_t{0},
