@@ -442,14 +442,19 @@ TEST_F(MemoryEdWindow, SavingWithoutAPersonalityWritesNothing)
     EXPECT_NE(messages[0].first, QStringLiteral("Personality Saved"));
 
     // A load with no entry selected empties the kept texts, reads nothing and
-    // leaves the area as it was; saving then writes nothing either.
+    // leaves the area as it was, also what was typed into it just before; the
+    // general text takes the area's text again at its next change. Saving
+    // then writes nothing either.
     Load(QStringLiteral("Sam"));
+    test::TypeText(Area(), QStringLiteral("x"));
     Control<QListWidget>("List1")->clearSelection();
     Click("Command1");
     EXPECT_EQ(Editor().CurrentPersonality, "");
     EXPECT_EQ(Editor().Memory(), "");
     EXPECT_EQ(Editor().MatchWords, "");
-    EXPECT_EQ(Area()->Text(), "Hi\r\nthere" + Repeat(kCrLf, 7));
+    EXPECT_EQ(Area()->Text(), "xHi\r\nthere" + Repeat(kCrLf, 7));
+    test::TypeText(Area(), QStringLiteral("y"));
+    EXPECT_EQ(Editor().Memory(), "xyHi\r\nthere" + Repeat(kCrLf, 7));
     Click("Command5");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(messages[1].first.contains(QStringLiteral("No personality is loaded")));
