@@ -146,7 +146,8 @@ void RemoveStaleTemporaryFiles(int folder)
         const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
         Descriptor file(::openat(folder, entry->d_name, O_RDONLY | flags));
         if (!file.IsOpen()) file.Reset(::openat(folder, entry->d_name, O_WRONLY | flags));
-        struct stat opened {}, named {};
+        struct stat opened {};
+        struct stat named {};
         if (!file.IsOpen() || ::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
             ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
             continue;
@@ -282,7 +283,8 @@ private:
                 ::unlinkat(m_folder.Get(), name.c_str(), 0);
                 return locked;
             }
-            struct stat opened {}, named {};
+            struct stat opened {};
+            struct stat named {};
             if (::fstat(m_file.Get(), &opened) == 0 &&
                 ::fstatat(m_folder.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                 SameFile(opened, named)) {
