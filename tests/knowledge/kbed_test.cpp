@@ -10,7 +10,6 @@
 #include <QTextDocument>
 #include <cstdio>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,20 +28,13 @@ namespace qv {
 namespace {
 
 using namespace std::string_literals;
+using test::Facts;
 using test::FileSizeLimit;
 using test::ListFolder;
 using test::ReadBytes;
 using test::WriteBytes;
 
 constexpr const char *kCaption = "Knowledge Base Editor";
-
-// Each fact followed by CR LF CR LF, as they stand in a knowledge base.
-std::string Facts(std::initializer_list<std::string> facts)
-{
-    std::string text;
-    for (const std::string &fact : facts) text += fact + "\r\n\r\n";
-    return text;
-}
 
 struct Message {
     QString text;

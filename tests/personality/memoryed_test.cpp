@@ -34,14 +34,9 @@
 namespace qv {
 namespace {
 
-const std::string kCrLf = "\r\n";
+using test::Repeat;
 
-std::string Repeat(const std::string &s, int n)
-{
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
+const std::string kCrLf = "\r\n";
 
 std::string MemoryFileBytes(const std::string &general, const std::string &matchWords,
                             const std::string &wontSay)

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace qv {
 namespace {
+
+using test::Repeat;
 
 // What an entry holds before SplitWords runs, to see which entries it wrote.
 const std::string kUnset = "<unset>";
@@ -33,13 +37,6 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-std::string Repeat(const std::string &unit, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i) text += unit;
-    return text;
 }
 
 // Shows bytes outside the printable range as \xNN in failure messages.
