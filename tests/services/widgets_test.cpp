@@ -35,7 +35,7 @@
 #include "services/message.h"
 #include "services/text_area.h"
 #include "test_support.h"
-#include "widget_support.h"
+#include "window_test.h"
 
 namespace qv {
 namespace {
@@ -522,9 +522,8 @@ TEST_F(HeldKeyTest, AReleaseWhoseWindowEndsLateWaitsOnceMoreForItsPress)
     EXPECT_EQ(linesSeen.size(), 1u);
 }
 
-class FileDialogTest : public testing::Test {
+class FileDialogTest : public test::WindowTest {
 protected:
-    test::ProgramFolderFixture folder;
     QWidget window;
     FileDialog dialog{&window};
 };
@@ -730,17 +729,14 @@ TEST(Message, ShowsPromptAndTitleWithOneOkButtonAndNoIcon)
 
 TEST(Message, FileFailuresNameTheFileAndTheReason)
 {
-    QString text, title;
-    SetMessageSinkForTesting([&](const QString &t, const QString &c) {
-        text = t;
-        title = c;
-    });
+    test::MessageCatcher caught;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Locations"));
     ShowWriteFailure(&window, "/tmp/Options.Cfg", "Permission denied");
-    SetMessageSinkForTesting({});
-    EXPECT_EQ(text, QStringLiteral("Cannot write file /tmp/Options.Cfg:\nPermission denied."));
-    EXPECT_EQ(title, QStringLiteral("Locations"));
+    ASSERT_EQ(caught.messages.size(), 1u);
+    EXPECT_EQ(caught.messages[0].text,
+              QStringLiteral("Cannot write file /tmp/Options.Cfg:\nPermission denied."));
+    EXPECT_EQ(caught.messages[0].title, QStringLiteral("Locations"));
 }
 
 TEST(EditorWindow, BackgroundIsDrawnUnscaledFromTheTopLeft)
