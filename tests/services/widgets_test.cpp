@@ -195,13 +195,22 @@ void ProcessEventsUntilIdle()
     }
 }
 
-TEST(TextArea, ALongTextLeavesTheViewItsWidth)
-{
+// A text area of the knowledge base editor's size, in a window on the screen.
+class TextAreaOnScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(420, 400);
+        area.setGeometry(10, 10, 396, 356);
+        window.show();
+    }
+
     QWidget window;
-    window.resize(420, 400);
-    TextArea area(&window, QStringLiteral("RichTextBox1"));
-    area.setGeometry(10, 10, 396, 356);
-    window.show();
+    TextArea area{&window, QStringLiteral("RichTextBox1")};
+};
+
+TEST_F(TextAreaOnScreen, ALongTextLeavesTheViewItsWidth)
+{
     ProcessEventsUntilIdle();
     const int width = area.viewport()->width();
     std::string lines;
@@ -214,13 +223,8 @@ TEST(TextArea, ALongTextLeavesTheViewItsWidth)
     EXPECT_EQ(area.viewport()->width(), width);
 }
 
-TEST(TextArea, TheViewScrollsAcrossTheWidestLineUntilANewTextIsSet)
+TEST_F(TextAreaOnScreen, TheViewScrollsAcrossTheWidestLineUntilANewTextIsSet)
 {
-    QWidget window;
-    window.resize(420, 400);
-    TextArea area(&window, QStringLiteral("RichTextBox1"));
-    area.setGeometry(10, 10, 396, 356);
-    window.show();
     const std::string wide(300, 'w');
     std::string text = "short\r\n" + wide + "\r\n";
     for (int i = 0; i < 50; ++i) text += "short\r\n";
