@@ -83,6 +83,13 @@ void ReleaseKey(QWidget *widget, Qt::Key key);
 // `where` (0 the start of that line, 1 its end); returns its block number.
 int PutCaretInWidestVisibleLine(QPlainTextEdit *area, double where);
 
+// How the benchmarks of window actions run: once, timed by the benchmark
+// itself (SetIterationTime), in milliseconds. For BENCHMARK(...)->Apply().
+inline void OnceTimedByHand(benchmark::internal::Benchmark *b)
+{
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 // Median of `values`.
 double Median(std::vector<double> values);
 

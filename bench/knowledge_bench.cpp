@@ -108,12 +108,7 @@ void BM_LoadKBase(benchmark::State &state)
     state.counters["reload_ratio"] =
         state.counters["reload_ms"] / state.counters["bare_reload_ms"];
 }
-BENCHMARK(BM_LoadKBase)
-    ->Arg(10)
-    ->Arg(50)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadKBase)->Arg(10)->Arg(50)->Apply(OnceTimedByHand);
 
 // The edits of a user with 50 MB loaded, the first ones right after the load,
 // then Enter in the entry line, and the first edit after a second load.
@@ -147,7 +142,7 @@ void BM_EditsAt50MB(benchmark::State &state)
         state.SetIterationTime(state.counters["backspace_widest"] / 1000);
     }
 }
-BENCHMARK(BM_EditsAt50MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditsAt50MB)->Apply(OnceTimedByHand);
 
 // "Read From Text File" of prose in lines into a fresh window: read, split,
 // show; the bare widget given the facts.
@@ -178,11 +173,7 @@ void BM_ImportTextFile(benchmark::State &state)
     state.counters["ratio"] = state.counters["import_ms"] / state.counters["bare_ms"];
     state.counters["blocks"] = static_cast<double>(std::count(facts.begin(), facts.end(), '\n'));
 }
-BENCHMARK(BM_ImportTextFile)
-    ->Arg(10)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportTextFile)->Arg(10)->Apply(OnceTimedByHand);
 
 // "Save KBase...": read the text area and write the file.
 void BM_SaveKBase(benchmark::State &state)

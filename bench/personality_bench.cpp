@@ -133,12 +133,7 @@ void BM_LoadPersonality(benchmark::State &state)
     c["load_vs_bare"] = c["load_ms"] / c["bare_load_ms"];
     c["reload_vs_bare"] = c["reload_ms"] / c["bare_reload_ms"];
 }
-BENCHMARK(BM_LoadPersonality)
-    ->Arg(10)
-    ->Arg(50)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPersonality)->Arg(10)->Arg(50)->Apply(OnceTimedByHand);
 
 // The edits of a user with 50 MB of general text loaded, the first ones right
 // after the load, then the entry line, and the first edit after a second load.
@@ -171,7 +166,7 @@ void BM_EditsAt50MB(benchmark::State &state)
         state.SetIterationTime(state.counters["backspace_widest"] / 1000);
     }
 }
-BENCHMARK(BM_EditsAt50MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditsAt50MB)->Apply(OnceTimedByHand);
 
 // "Save Personality" after a keystroke, so that the general text is taken
 // from the text area; the message box is left out.
@@ -187,10 +182,6 @@ void BM_SavePersonality(benchmark::State &state)
         state.SetIterationTime(TimeUntilIdle([&] { open.editor.Command5_Click(); }) / 1000);
     }
 }
-BENCHMARK(BM_SavePersonality)
-    ->Arg(50)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePersonality)->Arg(50)->Apply(OnceTimedByHand);
 
 }  // namespace
