@@ -45,8 +45,8 @@ public:
 
     // Every message caught, in order.
     std::vector<Message> messages;
-    // When set, called for each message right after it is kept, while the
-    // program waits for the box to close.
+    // When set, called for each message right after it is kept, at the moment
+    // the program would show its box.
     std::function<void()> onMessage;
 };
 
