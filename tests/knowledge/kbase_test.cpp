@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 
 #include "knowledge/kbase.h"
@@ -11,14 +10,7 @@ namespace qv {
 namespace {
 
 using namespace std::string_literals;
-
-// Each fact followed by CR LF CR LF, as they stand in a knowledge base.
-std::string Facts(std::initializer_list<std::string> facts)
-{
-    std::string text;
-    for (const std::string &fact : facts) text += fact + "\r\n\r\n";
-    return text;
-}
+using test::Facts;
 
 struct FactsCase {
     const char *name;

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace qv {
 namespace {
+
+using test::Repeat;
 
 // What an entry holds before SplitWords runs, to see which entries it wrote.
 const std::string kUnset = "<unset>";
@@ -33,13 +37,6 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-std::string Repeat(const std::string &unit, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i) text += unit;
-    return text;
 }
 
 // Shows bytes outside the printable range as \xNN in failure messages.
@@ -161,15 +158,18 @@ struct TextCase {
 
 void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
 
-class TidySpacingTest : public testing::TestWithParam<TextCase> {};
-
-TEST_P(TidySpacingTest, Tidies)
+// Runs `rewrite`, one of the routines that change a text in place, on the
+// case's text and compares with its result.
+void ExpectRewrite(void (*rewrite)(std::string &), const TextCase &c)
 {
-    const TextCase &c = GetParam();
     std::string text = c.text;
-    TidySpacing(text);
+    rewrite(text);
     EXPECT_EQ(Visible(text), Visible(c.result)) << "text '" << Visible(c.text) << "'";
 }
+
+class TidySpacingTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TidySpacingTest, Tidies) { ExpectRewrite(TidySpacing, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Sentences, TidySpacingTest,
@@ -204,10 +204,7 @@ class CapitalizeFirstTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(CapitalizeFirstTest, UpperCasesFirstCharacterOnly)
 {
-    const TextCase &c = GetParam();
-    std::string text = c.text;
-    CapitalizeFirst(text);
-    EXPECT_EQ(Visible(text), Visible(c.result));
+    ExpectRewrite(CapitalizeFirst, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,13 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SwapPersonTest : public testing::TestWithParam<TextCase> {};
 
-TEST_P(SwapPersonTest, Rewrites)
-{
-    const TextCase &c = GetParam();
-    std::string text = c.text;
-    SwapPerson(text);
-    EXPECT_EQ(Visible(text), Visible(c.result)) << "text '" << Visible(c.text) << "'";
-}
+TEST_P(SwapPersonTest, Rewrites) { ExpectRewrite(SwapPerson, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Sentences, SwapPersonTest,
@@ -319,9 +310,7 @@ TEST(MillionCharacters, ApostrophesPairUp)
 
 TEST(MillionCharacters, EveryByteValueLeavesTidySpacing)
 {
-    std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    std::string text = Repeat(all, 1'000'000 / 256 + 1);
+    std::string text = Repeat(test::AllBytes(), 1'000'000 / 256 + 1);
     SwapPerson(text);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find("  "), std::string::npos);

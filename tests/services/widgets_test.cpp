@@ -35,7 +35,7 @@
 #include "services/message.h"
 #include "services/text_area.h"
 #include "test_support.h"
-#include "widget_support.h"
+#include "window_test.h"
 
 namespace qv {
 namespace {
@@ -195,13 +195,22 @@ void ProcessEventsUntilIdle()
     }
 }
 
-TEST(TextArea, ALongTextLeavesTheViewItsWidth)
-{
+// A text area of the knowledge base editor's size, in a window on the screen.
+class TextAreaOnScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(420, 400);
+        area.setGeometry(10, 10, 396, 356);
+        window.show();
+    }
+
     QWidget window;
-    window.resize(420, 400);
-    TextArea area(&window, QStringLiteral("RichTextBox1"));
-    area.setGeometry(10, 10, 396, 356);
-    window.show();
+    TextArea area{&window, QStringLiteral("RichTextBox1")};
+};
+
+TEST_F(TextAreaOnScreen, ALongTextLeavesTheViewItsWidth)
+{
     ProcessEventsUntilIdle();
     const int width = area.viewport()->width();
     std::string lines;
@@ -214,13 +223,8 @@ TEST(TextArea, ALongTextLeavesTheViewItsWidth)
     EXPECT_EQ(area.viewport()->width(), width);
 }
 
-TEST(TextArea, TheViewScrollsAcrossTheWidestLineUntilANewTextIsSet)
+TEST_F(TextAreaOnScreen, TheViewScrollsAcrossTheWidestLineUntilANewTextIsSet)
 {
-    QWidget window;
-    window.resize(420, 400);
-    TextArea area(&window, QStringLiteral("RichTextBox1"));
-    area.setGeometry(10, 10, 396, 356);
-    window.show();
     const std::string wide(300, 'w');
     std::string text = "short\r\n" + wide + "\r\n";
     for (int i = 0; i < 50; ++i) text += "short\r\n";
@@ -522,9 +526,8 @@ TEST_F(HeldKeyTest, AReleaseWhoseWindowEndsLateWaitsOnceMoreForItsPress)
     EXPECT_EQ(linesSeen.size(), 1u);
 }
 
-class FileDialogTest : public testing::Test {
+class FileDialogTest : public test::WindowTest {
 protected:
-    test::ProgramFolderFixture folder;
     QWidget window;
     FileDialog dialog{&window};
 };
@@ -730,17 +733,14 @@ TEST(Message, ShowsPromptAndTitleWithOneOkButtonAndNoIcon)
 
 TEST(Message, FileFailuresNameTheFileAndTheReason)
 {
-    QString text, title;
-    SetMessageSinkForTesting([&](const QString &t, const QString &c) {
-        text = t;
-        title = c;
-    });
+    test::MessageCatcher caught;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Locations"));
     ShowWriteFailure(&window, "/tmp/Options.Cfg", "Permission denied");
-    SetMessageSinkForTesting({});
-    EXPECT_EQ(text, QStringLiteral("Cannot write file /tmp/Options.Cfg:\nPermission denied."));
-    EXPECT_EQ(title, QStringLiteral("Locations"));
+    ASSERT_EQ(caught.messages.size(), 1u);
+    EXPECT_EQ(caught.messages[0].text,
+              QStringLiteral("Cannot write file /tmp/Options.Cfg:\nPermission denied."));
+    EXPECT_EQ(caught.messages[0].title, QStringLiteral("Locations"));
 }
 
 TEST(EditorWindow, BackgroundIsDrawnUnscaledFromTheTopLeft)
