@@ -113,6 +113,16 @@ bool ActsAsUnprivilegedUser(Fault fault)
            fault == Fault::NoAccessFile;
 }
 
+// How the message tells the fault's reason, where the fault has a reason of
+// its own: the start of it.
+const char *ReasonGiven(Fault fault)
+{
+    if (fault == Fault::TooLarge) return "File too large (1,099,511,627,776 bytes)";
+    if (fault == Fault::CommitFails) return "Device or resource busy";
+    if (ActsAsUnprivilegedUser(fault)) return "Permission denied";
+    return "";
+}
+
 constexpr Fault kReadFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
                                  Fault::NameRefused,   Fault::Missing,
                                  Fault::TooLarge,      Fault::NoAccessFile};
@@ -573,11 +583,8 @@ TEST_P(FaultMatrix, UserToldNothingChangedWindowKept)
             << "the message does not name the file: " << text.toStdString();
         EXPECT_GT(text.size() - text.indexOf(named), named.size() + 1) << "no reason given";
         EXPECT_EQ(messages[0].title, Title(op));
-        const char *reason = c.fault == Fault::TooLarge ? "File too large (1,099,511,627,776 bytes)"
-                             : c.fault == Fault::CommitFails ? "Device or resource busy"
-                             : ActsAsUnprivilegedUser(c.fault) ? "Permission denied"
-                                                               : "";
-        EXPECT_TRUE(text.contains(named + QLatin1String(reason))) << text.toStdString();
+        EXPECT_TRUE(text.contains(named + QLatin1String(ReasonGiven(c.fault))))
+            << text.toStdString();
     } else {
         EXPECT_TRUE(messages.empty()) << messages[0].text.toStdString();
     }
