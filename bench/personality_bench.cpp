@@ -115,14 +115,14 @@ void BM_LoadPersonality(benchmark::State &state)
         const int turn = runs++ % 3;
         for (int i = 0; i < 3; ++i) {
             switch ((turn + i) % 3) {
-                case 0:
-                    ours();
-                    break;
-                case 1:
-                    knowledgeBase();
-                    break;
-                default:
-                    bare();
+            case 0:
+                ours();
+                break;
+            case 1:
+                knowledgeBase();
+                break;
+            default:
+                bare();
             }
             WaitUntilIdle();
         }

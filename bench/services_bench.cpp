@@ -118,7 +118,11 @@ void BM_ReplaceAll(benchmark::State &state)
         benchmark::DoNotOptimize(
             qv::ReplaceAll(text, "\r\n", "\x01", qv::CompareMode::CaseSensitive));
 }
-BENCHMARK(BM_ReplaceAll)->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAll)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Arg(100 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 // "*[!\\]" decides at the end of the text; "*.QQ*x" has to search all of it.
 void BM_MatchPatternEnd(benchmark::State &state)
@@ -128,7 +132,11 @@ void BM_MatchPatternEnd(benchmark::State &state)
         benchmark::DoNotOptimize(
             qv::MatchPattern(text, "*[!\\]", qv::CompareMode::CaseInsensitive));
 }
-BENCHMARK(BM_MatchPatternEnd)->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchPatternEnd)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Arg(100 << 20)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MatchPatternSearch(benchmark::State &state)
 {
@@ -137,7 +145,11 @@ void BM_MatchPatternSearch(benchmark::State &state)
         benchmark::DoNotOptimize(
             qv::MatchPattern(text, "*.QQ*x", qv::CompareMode::CaseInsensitive));
 }
-BENCHMARK(BM_MatchPatternSearch)->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchPatternSearch)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Arg(100 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,10 +16,10 @@
 // (and locked) from the start; where it cannot swap, the new file is renamed
 // over the old one, which then cannot be put back.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,8 +70,7 @@ std::string TemporaryName()
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937 random{std::random_device{}()};
     std::string name(kTemporaryPrefix);
-    while (name.size() < kTemporaryNameLength)
-        name += kLetters[random() % (sizeof kLetters - 1)];
+    while (name.size() < kTemporaryNameLength) name += kLetters[random() % (sizeof kLetters - 1)];
     return name;
 }
 

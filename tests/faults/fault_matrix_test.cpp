@@ -60,9 +60,9 @@ enum class Fault {
     CommitFails,       // the file is written but cannot take the old one's place
     KilledMidway,      // the program is killed while it writes the file
     // As an unprivileged user, in a folder of the user's own:
-    ReadOnlyFile,      // the user's file, mode 0444
-    OtherUsersFile,    // another user's file, mode 0644
-    NoAccessFile,      // the user's file, mode 0000
+    ReadOnlyFile,    // the user's file, mode 0444
+    OtherUsersFile,  // another user's file, mode 0644
+    NoAccessFile,    // the user's file, mode 0000
 };
 
 enum class Operation {
@@ -126,10 +126,9 @@ const char *ReasonGiven(Fault fault)
 constexpr Fault kReadFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
                                  Fault::NameRefused,   Fault::Missing,
                                  Fault::TooLarge,      Fault::NoAccessFile};
-constexpr Fault kWriteFaults[] = {Fault::FolderInPlace,  Fault::UnderRegularFile,
-                                  Fault::NameRefused,    Fault::SizeLimitMidway,
-                                  Fault::KilledMidway,   Fault::ReadOnlyFile,
-                                  Fault::OtherUsersFile, Fault::NoAccessFile};
+constexpr Fault kWriteFaults[] = {
+    Fault::FolderInPlace, Fault::UnderRegularFile, Fault::NameRefused,    Fault::SizeLimitMidway,
+    Fault::KilledMidway,  Fault::ReadOnlyFile,     Fault::OtherUsersFile, Fault::NoAccessFile};
 
 // The files of a personality are named from an entry of the editor's list,
 // which shows the ".mem" files the program folder held when the window
@@ -146,10 +145,9 @@ constexpr Fault kMemoryLoadFaults[] = {Fault::FolderInPlace, Fault::Missing, Fau
                                        Fault::NoAccessFile};
 constexpr Fault kQuestionLoadFaults[] = {Fault::FolderInPlace, Fault::TooLarge,
                                          Fault::NoAccessFile};
-constexpr Fault kMemorySaveFaults[] = {Fault::FolderInPlace,  Fault::SizeLimitMidway,
-                                       Fault::KilledMidway,   Fault::CommitFails,
-                                       Fault::ReadOnlyFile,   Fault::OtherUsersFile,
-                                       Fault::NoAccessFile};
+constexpr Fault kMemorySaveFaults[] = {
+    Fault::FolderInPlace, Fault::SizeLimitMidway, Fault::KilledMidway, Fault::CommitFails,
+    Fault::ReadOnlyFile,  Fault::OtherUsersFile,  Fault::NoAccessFile};
 constexpr Fault kQuestionSaveFaults[] = {Fault::FolderInPlace, Fault::CommitFails,
                                          Fault::ReadOnlyFile, Fault::OtherUsersFile,
                                          Fault::NoAccessFile};
@@ -448,8 +446,7 @@ protected:
             break;
         case Fault::CommitFails:
             // The ".qas" is written and committed first, then the ".mem".
-            FailCommitForTesting(std::string_view(c.op.fileName).ends_with(".mem") ? 1 : 0,
-                                 EBUSY);
+            FailCommitForTesting(std::string_view(c.op.fileName).ends_with(".mem") ? 1 : 0, EBUSY);
             break;
         case Fault::ReadOnlyFile:
             test::GiveToUnprivilegedUser(place.target, 0444);
@@ -504,8 +501,8 @@ protected:
              at = end + 1)
             fields.push_back(report->substr(at, end - at));
         for (std::size_t i = 1; i + 1 < fields.size(); i += 2)
-            messages.push_back({QString::fromStdString(fields[i + 1]),
-                                QString::fromStdString(fields[i])});
+            messages.push_back(
+                {QString::fromStdString(fields[i + 1]), QString::fromStdString(fields[i])});
         return fields.empty() ? "no report" : fields[0];
     }
 

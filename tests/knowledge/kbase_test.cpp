@@ -29,8 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
     Facts, GetFactsTextTest,
     testing::Values(
         FactsCase{"SentencesAndTheTailIsDropped", "One. Two. Three", Facts({"One.", "Two."})},
-        FactsCase{"EmptyText", "", ""},
-        FactsCase{"NoFullStop", "no full stop here\r\n", ""},
+        FactsCase{"EmptyText", "", ""}, FactsCase{"NoFullStop", "no full stop here\r\n", ""},
         FactsCase{"OnlyAFullStop", ".", Facts({"."})},
         FactsCase{"FirstFactKeepsItsLeadingSpaces", "  Lead. Next.", Facts({"  Lead.", "Next."})},
         FactsCase{"OnlyOneSpaceIsDropped", "A.  B.", Facts({"A.", " B."})},
@@ -45,8 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
         FactsCase{"DigitAfterAFullStop", "Pi is 3.14. Next.", Facts({"Pi is 3.", "14.", "Next."})},
         FactsCase{"LetterAfterAFullStop", "A.B.C.", Facts({"A.", "B.", "C."})},
         FactsCase{"FullStopsInARow", "Wait... Go.", Facts({"Wait.", ".", ".", "Go."})},
-        FactsCase{"OtherBytesAfterAFullStop", "A.\xA0" "B.\x0b" "C.\0D."s,
-                  Facts({"A.", "\xA0" "B.", "\x0b" "C.", "\0D."s})},
+        FactsCase{"OtherBytesAfterAFullStop",
+                  "A.\xA0"
+                  "B.\x0b"
+                  "C.\0D."s,
+                  Facts({"A.",
+                         "\xA0"
+                         "B.",
+                         "\x0b"
+                         "C.",
+                         "\0D."s})},
         FactsCase{"EveryByteValue", test::AllBytes(),
                   Facts({test::AllBytes().substr(0, '.' + 1)})}),
     [](const testing::TestParamInfo<FactsCase> &info) { return info.param.name; });

@@ -361,10 +361,10 @@ TEST_F(KBEdTest, AFileThatCannotBeReadChangesNothing)
         EXPECT_EQ(area->Text(), "edited") << c.name;
         EXPECT_EQ(editor.ImportedText(), "Kept. Text.") << c.name;
         ASSERT_EQ(messages.size(), 1u) << c.name;
-        const QString prefix = QStringLiteral("Cannot read file %1:\n")
-                                   .arg(QString::fromStdString(c.failedName));
-        EXPECT_TRUE(messages[0].text.startsWith(prefix)) << c.name << ": "
-                                                         << messages[0].text.toStdString();
+        const QString prefix =
+            QStringLiteral("Cannot read file %1:\n").arg(QString::fromStdString(c.failedName));
+        EXPECT_TRUE(messages[0].text.startsWith(prefix))
+            << c.name << ": " << messages[0].text.toStdString();
         EXPECT_GT(messages[0].text.size(), prefix.size() + 1) << c.name << ": no reason";
         EXPECT_EQ(messages[0].title, QString::fromLatin1(kCaption)) << c.name;
     }
@@ -449,8 +449,8 @@ TEST_F(KBEdTest, ASaveThatCannotBeWrittenKeepsTheOldFile)
         ASSERT_EQ(messages.size(), 1u) << c.name;
         const QString prefix =
             QStringLiteral("Cannot write file %1:\n").arg(QString::fromStdString(c.answer));
-        EXPECT_TRUE(messages[0].text.startsWith(prefix)) << c.name << ": "
-                                                         << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[0].text.startsWith(prefix))
+            << c.name << ": " << messages[0].text.toStdString();
         EXPECT_EQ(messages[0].title, QString::fromLatin1(kCaption)) << c.name;
         EXPECT_EQ(area->Text(), big) << c.name;
     }

@@ -263,7 +263,8 @@ TEST_F(LocsWindow, SettingsThatCannotBeReadAreReportedAndNeverOverwritten)
     PressSave();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Cannot read file ") +
-                                       QString::fromStdString(Settings()) + QStringLiteral(":\n")))
+                                            QString::fromStdString(Settings()) +
+                                            QStringLiteral(":\n")))
         << messages[0].text.toStdString();
     EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("Nothing was saved.")));
     EXPECT_TRUE(std::filesystem::is_directory(Settings()));
@@ -280,7 +281,7 @@ TEST_F(LocsWindow, SettingsThatCannotBeReadAreReportedAndNeverOverwritten)
     onMessage = nullptr;
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Cannot read file %1:\nIs a directory.")
-                               .arg(QString::fromStdString(Settings())));
+                                    .arg(QString::fromStdString(Settings())));
     EXPECT_EQ(messages[0].title, QStringLiteral("Locations"));
     EXPECT_EQ(textsAtMessage.join(QLatin1Char(' ')),  // the boxes' initial text
               QStringLiteral("Text1 Text1 Text1 Text1 Text1"));
@@ -302,9 +303,9 @@ TEST_F(LocsWindow, AFailedWriteIsReported)
     SetProgramFolderForTesting(folder.Path("plain/"));
     PressSave();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(
-        messages[0].text.startsWith(QStringLiteral("Cannot write file %1:\n")
-                                   .arg(QString::fromStdString(folder.Path("plain/Options.Cfg")))))
+    EXPECT_TRUE(messages[0].text.startsWith(
+        QStringLiteral("Cannot write file %1:\n")
+            .arg(QString::fromStdString(folder.Path("plain/Options.Cfg")))))
         << messages[0].text.toStdString();
     EXPECT_EQ(test::ReadBytes(Settings()), kFiveRows);
 }
@@ -357,7 +358,7 @@ TEST_F(LocsWindow, ACommaThatCannotBeStoredStopsTheSaveAndNamesTheRow)
     PressSave();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("The text of Location 3 holds a comma, which the "
-                                          "settings file cannot store.\nNothing was saved."));
+                                               "settings file cannot store.\nNothing was saved."));
     EXPECT_EQ(test::ReadBytes(Settings()), kFiveRows);
 
     TypeInto(3, QStringLiteral("North then west"));

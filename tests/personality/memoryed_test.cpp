@@ -474,7 +474,7 @@ TEST_F(MemoryEdWindow, FailedLoadChangesNothingAndNamesTheFile)
         ASSERT_EQ(messages.size(), 1u) << f.entry;
         EXPECT_TRUE(
             messages[0].text.startsWith(QStringLiteral("Cannot read file %1:\n")
-                                             .arg(QString::fromStdString(folder.Path(f.file)))))
+                                            .arg(QString::fromStdString(folder.Path(f.file)))))
             << messages[0].text.toStdString();
         EXPECT_EQ(Editor().CurrentPersonality, "Sam") << f.entry;
         EXPECT_EQ(Editor().Memory(), shown) << f.entry;
@@ -505,7 +505,7 @@ TEST_F(MemoryEdWindow, FailedSaveNamesTheFileAndKeepsTheOldPair)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(
         messages[0].text.startsWith(QStringLiteral("Cannot write file %1:\n")
-                                         .arg(QString::fromStdString(folder.Path("Sam.mem")))))
+                                        .arg(QString::fromStdString(folder.Path("Sam.mem")))))
         << messages[0].text.toStdString();
     EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), oldQuestions);
     EXPECT_EQ(test::ListFolder(folder.Folder()), "Sam.mem Sam.qas");

@@ -633,7 +633,7 @@ TEST_F(ImageBoxTest, BmpAndJpegAreStretchedToTheBox)
         ASSERT_TRUE(box.HasPicture());
         const QImage shown = box.grab().toImage();
         EXPECT_EQ(shown.size(), QSize(78, 61));
-        EXPECT_GT(qRed(shown.pixel(5, 55)), 200) << name;   // left half red, full height
+        EXPECT_GT(qRed(shown.pixel(5, 55)), 200) << name;    // left half red, full height
         EXPECT_GT(qBlue(shown.pixel(72, 55)), 200) << name;  // right half blue
     }
     EXPECT_EQ(box.size(), QSize(78, 61));
@@ -673,13 +673,13 @@ std::string BmpHeader(std::uint32_t width, std::uint32_t height)
     };
     header[0] = 'B';
     header[1] = 'M';
-    put(2, 54, 4);       // file size
-    put(10, 54, 4);      // offset of the pixels
-    put(14, 40, 4);      // size of the info header
+    put(2, 54, 4);   // file size
+    put(10, 54, 4);  // offset of the pixels
+    put(14, 40, 4);  // size of the info header
     put(18, width, 4);
     put(22, height, 4);
-    put(26, 1, 2);       // planes
-    put(28, 24, 2);      // bits per pixel
+    put(26, 1, 2);   // planes
+    put(28, 24, 2);  // bits per pixel
     return header;
 }
 
@@ -745,8 +745,8 @@ TEST(Message, FileFailuresNameTheFileAndTheReason)
 
 TEST(EditorWindow, BackgroundIsDrawnUnscaledFromTheTopLeft)
 {
-    EditorWindow window(QStringLiteral("QVMain"), QStringLiteral("V.E.M.I. Quorvane"),
-                        {396, 366}, QStringLiteral(":/qvmain.bmp"), OnClose::Keep);
+    EditorWindow window(QStringLiteral("QVMain"), QStringLiteral("V.E.M.I. Quorvane"), {396, 366},
+                        QStringLiteral(":/qvmain.bmp"), OnClose::Keep);
     ASSERT_EQ(window.Background().size(), QSize(397, 367));
     EXPECT_EQ(window.size(), QSize(396, 366));
     window.resize(500, 450);
@@ -797,12 +797,11 @@ TEST(Artwork, BackgroundsHaveTheirSizesAt24BitsAndTheIconTwoDepths)
 TEST(Look, ButtonsAndFonts)
 {
     QWidget window;
-    QPushButton *graphical = MakeButton(&window, QStringLiteral("Command1"),
-                                        QStringLiteral("Edit"), Twips(60, 60, 2775, 570),
-                                        ButtonStyle::Graphical);
-    QPushButton *standard = MakeButton(&window, QStringLiteral("Command6"),
-                                       QStringLiteral("Save"), Twips(0, 0, 1170, 510),
-                                       ButtonStyle::Standard);
+    QPushButton *graphical =
+        MakeButton(&window, QStringLiteral("Command1"), QStringLiteral("Edit"),
+                   Twips(60, 60, 2775, 570), ButtonStyle::Graphical);
+    QPushButton *standard = MakeButton(&window, QStringLiteral("Command6"), QStringLiteral("Save"),
+                                       Twips(0, 0, 1170, 510), ButtonStyle::Standard);
     EXPECT_EQ(graphical->geometry(), QRect(4, 4, 185, 38));
     EXPECT_EQ(graphical->palette().color(QPalette::Button), ButtonPink);
     EXPECT_NE(standard->palette().color(QPalette::Button), ButtonPink);

@@ -58,9 +58,13 @@ TEST_F(WindowFlow, EachButtonOpensItsEditorOnceModelessWithoutOwner)
         QSize size;
     } editors[] = {
         {"Command1", [&] { return test::WindowOf(main.LocsEditor()); }, "Locations", {490, 341}},
-        {"Command2", [&] { return test::WindowOf(main.MemoryEditor()); }, "Personality Editor",
+        {"Command2",
+         [&] { return test::WindowOf(main.MemoryEditor()); },
+         "Personality Editor",
          {555, 435}},
-        {"Command3", [&] { return test::WindowOf(main.KBEditor()); }, "Knowledge Base Editor",
+        {"Command3",
+         [&] { return test::WindowOf(main.KBEditor()); },
+         "Knowledge Base Editor",
          {531, 418}},
     };
     for (const auto &e : editors) {
