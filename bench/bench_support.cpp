@@ -8,12 +8,9 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
+#include <cctype>
 #include <fstream>
 #include <random>
-
-#include "services/files.h"
 
 namespace qv::bench {
 
@@ -119,11 +116,30 @@ BareWindow::BareWindow(QSize windowSize, QRect areaGeometry)
     WaitUntilIdle();
 }
 
+void BareWindow::TimeEditsIn(const QString &text, benchmark::UserCounters &counters,
+                             const std::string &prefix)
+{
+    m_area->setPlainText(text);
+    WaitUntilIdle();
+    TimeEdits(m_area, counters, prefix);
+}
+
+QString Latin1(const std::string &bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 void TypeKey(QWidget *widget, Qt::Key key, const QString &text)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void ReleaseKey(QWidget *widget, Qt::Key key)
+{
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
 }
 
@@ -151,21 +167,6 @@ int PutCaretInWidestVisibleLine(QPlainTextEdit *area, double where)
     cursor.setPosition(widestBlock.position() + widestLine.textStart() + inLine);
     area->setTextCursor(cursor);
     return widestBlock.blockNumber();
-}
-
-ScratchFolder::ScratchFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvbench.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    m_folder = pattern + qv::kFolderSeparator;
-    qv::SetProgramFolderForTesting(m_folder);
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    qv::SetProgramFolderForTesting({});
-    std::error_code ec;
-    std::filesystem::remove_all(m_folder, ec);
 }
 
 double Median(std::vector<double> values)

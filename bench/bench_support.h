@@ -1,8 +1,10 @@
 #pragma once
 
 // What the benchmarks that drive windows share: texts shaped like the ones
-// users keep, waiting until a window is idle, a bare QPlainTextEdit to
-// compare with, and a scratch program folder.
+// users keep, waiting until a window is idle, and a bare QPlainTextEdit to
+// compare with. The program folder of their own and the messages caught
+// instead of shown come from the tests' support (test_support.h,
+// widget_support.h).
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +55,10 @@ class BareWindow {
 public:
     BareWindow(QSize windowSize, QRect areaGeometry);
     QPlainTextEdit *Area() { return m_area; }
+    // Gives the area `text` and, once the window is idle, times the edits of
+    // a user in it (TimeEdits).
+    void TimeEditsIn(const QString &text, benchmark::UserCounters &counters,
+                     const std::string &prefix);
 
 private:
     QWidget m_window;
@@ -65,24 +71,24 @@ inline const QRect kKBEdArea{12, 15, 396, 356};
 inline const QSize kMemoryEdWindow{555, 435};
 inline const QRect kMemoryEdArea{15, 67, 362, 288};
 
+// `bytes` as QString::fromLatin1 makes them: how the bare widget gets its text.
+QString Latin1(const std::string &bytes);
+
 // Sends a key press and release carrying `text` to `widget`.
 void TypeKey(QWidget *widget, Qt::Key key, const QString &text = {});
+// Sends only the release of `key` to `widget`: what the entry lines act on.
+void ReleaseKey(QWidget *widget, Qt::Key key);
 
 // Puts the caret into the widest line among the blocks now in view, at
 // `where` (0 the start of that line, 1 its end); returns its block number.
 int PutCaretInWidestVisibleLine(QPlainTextEdit *area, double where);
 
-// A program folder of its own, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    std::string Path(const char *name) const { return m_folder + name; }
-    const std::string &Folder() const { return m_folder; }
-
-private:
-    std::string m_folder;
-};
+// How the benchmarks of window actions run: once, timed by the benchmark
+// itself (SetIterationTime), in milliseconds. For BENCHMARK(...)->Apply().
+inline void OnceTimedByHand(benchmark::internal::Benchmark *b)
+{
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
 
 // Median of `values`.
 double Median(std::vector<double> values);

@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -21,18 +19,22 @@
 #include "services/file_dialog.h"
 #include "services/files.h"
 #include "services/text_area.h"
+#include "test_support.h"
+#include "widget_support.h"
 
 namespace {
 
 using namespace qv::bench;
+using qv::test::FindControl;
+using qv::test::ProgramFolderFixture;
 
 // An open knowledge base editor window, closed again at the end.
 struct OpenEditor {
     OpenEditor()
     {
         editor.Open();
-        area = editor.Window()->findChild<qv::TextArea *>(QStringLiteral("RichTextBox1"));
-        line = editor.Window()->findChild<qv::EntryLine *>(QStringLiteral("Text2"));
+        area = FindControl<qv::TextArea>(editor.Window(), QStringLiteral("RichTextBox1"));
+        line = FindControl<qv::EntryLine>(editor.Window(), QStringLiteral("Text2"));
         WaitUntilIdle();
     }
     ~OpenEditor()
@@ -69,14 +71,11 @@ BENCHMARK(BM_GetFactsText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseR
 void BM_LoadKBase(benchmark::State &state)
 {
     const std::size_t size = static_cast<std::size_t>(state.range(0)) * kMB;
-    ScratchFolder folder;
+    ProgramFolderFixture folder;
     const std::string first = RealisticText(size, 1), second = RealisticText(size, 2);
     qv::WriteWholeFile(folder.Path("first.kba"), first);
     qv::WriteWholeFile(folder.Path("second.kba"), second);
-    const QString firstText =
-        QString::fromLatin1(first.data(), static_cast<qsizetype>(first.size()));
-    const QString secondText =
-        QString::fromLatin1(second.data(), static_cast<qsizetype>(second.size()));
+    const QString firstText = Latin1(first), secondText = Latin1(second);
     for (auto _ : state) {
         const auto ours = [&] {
             OpenEditor open;
@@ -109,25 +108,17 @@ void BM_LoadKBase(benchmark::State &state)
     state.counters["reload_ratio"] =
         state.counters["reload_ms"] / state.counters["bare_reload_ms"];
 }
-BENCHMARK(BM_LoadKBase)
-    ->Arg(10)
-    ->Arg(50)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadKBase)->Arg(10)->Arg(50)->Apply(OnceTimedByHand);
 
 // The edits of a user with 50 MB loaded, the first ones right after the load,
 // then Enter in the entry line, and the first edit after a second load.
 void BM_EditsAt50MB(benchmark::State &state)
 {
-    ScratchFolder folder;
+    ProgramFolderFixture folder;
     const std::string first = RealisticText(50 * kMB, 1), second = RealisticText(50 * kMB, 2);
     qv::WriteWholeFile(folder.Path("first.kba"), first);
     qv::WriteWholeFile(folder.Path("second.kba"), second);
-    const QString firstText =
-        QString::fromLatin1(first.data(), static_cast<qsizetype>(first.size()));
-    const QString secondText =
-        QString::fromLatin1(second.data(), static_cast<qsizetype>(second.size()));
+    const QString firstText = Latin1(first), secondText = Latin1(second);
     for (auto _ : state) {
         {
             OpenEditor open;
@@ -135,10 +126,8 @@ void BM_EditsAt50MB(benchmark::State &state)
             WaitUntilIdle();
             TimeEdits(open.area, state.counters, "");
             open.line->setText(QStringLiteral("Cats purr on a warm mat."));
-            state.counters["entry_enter"] = TimeUntilIdle([&] {
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-                QApplication::sendEvent(open.line, &release);
-            });
+            state.counters["entry_enter"] =
+                TimeUntilIdle([&] { ReleaseKey(open.line, Qt::Key_Return); });
             open.Load(folder.Path("second.kba"));
             WaitUntilIdle();
             open.area->setFocus();
@@ -146,30 +135,25 @@ void BM_EditsAt50MB(benchmark::State &state)
         }
         {
             BareWindow window(kKBEdWindow, kKBEdArea);
-            window.Area()->setPlainText(firstText);
-            WaitUntilIdle();
-            TimeEdits(window.Area(), state.counters, "bare_");
-            window.Area()->setPlainText(secondText);
-            WaitUntilIdle();
-            TimeEdits(window.Area(), state.counters, "bare_reload_");
+            window.TimeEditsIn(firstText, state.counters, "bare_");
+            window.TimeEditsIn(secondText, state.counters, "bare_reload_");
         }
         WaitUntilIdle();
         state.SetIterationTime(state.counters["backspace_widest"] / 1000);
     }
 }
-BENCHMARK(BM_EditsAt50MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditsAt50MB)->Apply(OnceTimedByHand);
 
 // "Read From Text File" of prose in lines into a fresh window: read, split,
 // show; the bare widget given the facts.
 void BM_ImportTextFile(benchmark::State &state)
 {
     const std::size_t size = static_cast<std::size_t>(state.range(0)) * kMB;
-    ScratchFolder folder;
+    ProgramFolderFixture folder;
     const std::string prose = ProseInLines(size);
     qv::WriteWholeFile(folder.Path("story.txt"), prose);
     const std::string facts = qv::GetFactsText(prose);
-    const QString factsText =
-        QString::fromLatin1(facts.data(), static_cast<qsizetype>(facts.size()));
+    const QString factsText = Latin1(facts);
     for (auto _ : state) {
         {
             OpenEditor open;
@@ -189,16 +173,12 @@ void BM_ImportTextFile(benchmark::State &state)
     state.counters["ratio"] = state.counters["import_ms"] / state.counters["bare_ms"];
     state.counters["blocks"] = static_cast<double>(std::count(facts.begin(), facts.end(), '\n'));
 }
-BENCHMARK(BM_ImportTextFile)
-    ->Arg(10)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportTextFile)->Arg(10)->Apply(OnceTimedByHand);
 
 // "Save KBase...": read the text area and write the file.
 void BM_SaveKBase(benchmark::State &state)
 {
-    ScratchFolder folder;
+    ProgramFolderFixture folder;
     OpenEditor open;
     open.area->SetText(RealisticText(static_cast<std::size_t>(state.range(0)) * kMB));
     WaitUntilIdle();

@@ -11,22 +11,23 @@
 
 #include <QApplication>
 #include <QListWidget>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "knowledge/kbed.h"
 #include "personality/memoryed.h"
 #include "personality/personality_files.h"
 #include "services/file_dialog.h"
 #include "services/files.h"
-#include "services/message.h"
+#include "test_support.h"
+#include "widget_support.h"
 
 namespace {
 
-constexpr std::size_t kMB = 1u << 20;
+using qv::bench::kMB;
+using qv::test::ProgramFolderFixture;
 
 // Lines of 40 to 120 printable characters, each ending in CR LF.
 std::string Lines(std::size_t size)
@@ -54,26 +55,6 @@ std::size_t StatusField(const char *field)
     return 0;
 }
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvbench.XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        m_folder = pattern + qv::kFolderSeparator;
-        qv::SetProgramFolderForTesting(m_folder);
-    }
-    ~ScratchFolder()
-    {
-        qv::SetProgramFolderForTesting({});
-        std::filesystem::remove_all(m_folder);
-    }
-    const std::string &Folder() const { return m_folder; }
-
-private:
-    std::string m_folder;
-};
 
 // Runs `load` once per iteration and reports the peak memory it took per byte.
 template <class Load>
@@ -105,7 +86,7 @@ void OpenInKBEd(void (qv::KBEd::*button)(), const std::string &file)
 
 void BM_PeakLoadKBase(benchmark::State &state)
 {
-    ScratchFolder folder;
+    ProgramFolderFixture folder;
     const std::size_t size = static_cast<std::size_t>(state.range(0)) * kMB;
     qv::WriteWholeFile(folder.Folder() + "big.kba", Lines(size));
     MeasurePeak(state, size,
@@ -117,7 +98,7 @@ BENCHMARK(BM_PeakLoadKBase)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kM
 // and one of empty lines (the cost per line).
 void BM_PeakLoadLinesOf(benchmark::State &state)
 {
-    ScratchFolder folder;
+    ProgramFolderFixture folder;
     const std::size_t size = 10 * kMB;
     const auto length = static_cast<std::size_t>(state.range(0));
     std::string text;
@@ -138,7 +119,7 @@ BENCHMARK(BM_PeakLoadLinesOf)
 
 void BM_PeakImportTextFile(benchmark::State &state)
 {
-    ScratchFolder folder;
+    ProgramFolderFixture folder;
     const std::size_t size = static_cast<std::size_t>(state.range(0)) * kMB;
     std::string prose = Lines(size);
     for (std::size_t i = 60; i < prose.size(); i += 80) prose[i] = '.';
@@ -151,21 +132,19 @@ BENCHMARK(BM_PeakImportTextFile)->Arg(10)->Iterations(1)->Unit(benchmark::kMilli
 
 void BM_PeakLoadPersonality(benchmark::State &state)
 {
-    ScratchFolder folder;
+    ProgramFolderFixture folder;
     const std::size_t size = static_cast<std::size_t>(state.range(0)) * kMB;
     qv::SavePersonalityFiles(folder.Folder(), "Big", {Lines(size), "\r\n#Who?&Sam.%", "", ""});
-    qv::SetMessageSinkForTesting([](const QString &, const QString &) {});
+    qv::test::MessageCatcher messages;  // no box waits for a click
     MeasurePeak(state, size, [&] {
         qv::MemoryEd editor;
         editor.Open();
-        editor.Window()
-            ->findChild<QListWidget *>(QStringLiteral("List1"))
+        qv::test::FindControl<QListWidget>(editor.Window(), QStringLiteral("List1"))
             ->item(0)
             ->setSelected(true);
         editor.Command1_Click();
         QCoreApplication::processEvents();
     });
-    qv::SetMessageSinkForTesting({});
 }
 BENCHMARK(BM_PeakLoadPersonality)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <cstdlib>
 #include <string>
@@ -22,13 +20,17 @@
 #include "services/files.h"
 #include "services/message.h"
 #include "services/text_area.h"
+#include "test_support.h"
+#include "widget_support.h"
 
 namespace {
 
 using namespace qv::bench;
+using qv::test::FindControl;
 
 // A program folder holding the personalities "First" and "Second", whose
-// general texts have the given size, and knowledge bases of the same texts.
+// general texts have the given size, and knowledge bases of the same texts;
+// messages are caught instead of shown while it lives.
 class Personalities {
 public:
     explicit Personalities(std::size_t size)
@@ -40,11 +42,10 @@ public:
             if (saved.result != qv::PersonalitySaveOutcome::Result::Saved) std::abort();
             qv::WriteWholeFile(folder.Path(name) + ".kba", *text);
         }
-        qv::SetMessageSinkForTesting([](const QString &, const QString &) {});
     }
-    ~Personalities() { qv::SetMessageSinkForTesting(nullptr); }
 
-    ScratchFolder folder;
+    qv::test::ProgramFolderFixture folder;
+    qv::test::MessageCatcher messages;
     std::string first, second;
 };
 
@@ -53,9 +54,9 @@ struct OpenEditor {
     OpenEditor()
     {
         editor.Open();
-        area = editor.Window()->findChild<qv::TextArea *>(QStringLiteral("RichTextBox1"));
-        line = editor.Window()->findChild<qv::EntryLine *>(QStringLiteral("Text2"));
-        list = editor.Window()->findChild<QListWidget *>(QStringLiteral("List1"));
+        area = FindControl<qv::TextArea>(editor.Window(), QStringLiteral("RichTextBox1"));
+        line = FindControl<qv::EntryLine>(editor.Window(), QStringLiteral("Text2"));
+        list = FindControl<QListWidget>(editor.Window(), QStringLiteral("List1"));
         WaitUntilIdle();
     }
     ~OpenEditor()
@@ -80,10 +81,7 @@ struct OpenEditor {
 void BM_LoadPersonality(benchmark::State &state)
 {
     Personalities p(static_cast<std::size_t>(state.range(0)) * kMB);
-    const QString firstText =
-        QString::fromLatin1(p.first.data(), static_cast<qsizetype>(p.first.size()));
-    const QString secondText =
-        QString::fromLatin1(p.second.data(), static_cast<qsizetype>(p.second.size()));
+    const QString firstText = Latin1(p.first), secondText = Latin1(p.second);
     auto &c = state.counters;
     for (auto _ : state) {
         const auto ours = [&] {
@@ -117,14 +115,14 @@ void BM_LoadPersonality(benchmark::State &state)
         const int turn = runs++ % 3;
         for (int i = 0; i < 3; ++i) {
             switch ((turn + i) % 3) {
-                case 0:
-                    ours();
-                    break;
-                case 1:
-                    knowledgeBase();
-                    break;
-                default:
-                    bare();
+            case 0:
+                ours();
+                break;
+            case 1:
+                knowledgeBase();
+                break;
+            default:
+                bare();
             }
             WaitUntilIdle();
         }
@@ -135,20 +133,14 @@ void BM_LoadPersonality(benchmark::State &state)
     c["load_vs_bare"] = c["load_ms"] / c["bare_load_ms"];
     c["reload_vs_bare"] = c["reload_ms"] / c["bare_reload_ms"];
 }
-BENCHMARK(BM_LoadPersonality)
-    ->Arg(10)
-    ->Arg(50)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPersonality)->Arg(10)->Arg(50)->Apply(OnceTimedByHand);
 
 // The edits of a user with 50 MB of general text loaded, the first ones right
 // after the load, then the entry line, and the first edit after a second load.
 void BM_EditsAt50MB(benchmark::State &state)
 {
     Personalities p(50 * kMB);
-    const QString firstText =
-        QString::fromLatin1(p.first.data(), static_cast<qsizetype>(p.first.size()));
+    const QString firstText = Latin1(p.first);
     for (auto _ : state) {
         {
             OpenEditor open;
@@ -158,10 +150,8 @@ void BM_EditsAt50MB(benchmark::State &state)
             open.line->setText(QStringLiteral("I love you and you love me."));
             state.counters["entry_key"] =
                 TimeUntilIdle([&] { TypeKey(open.line, Qt::Key_Period, QStringLiteral(".")); });
-            state.counters["entry_enter"] = TimeUntilIdle([&] {
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-                QApplication::sendEvent(open.line, &release);
-            });
+            state.counters["entry_enter"] =
+                TimeUntilIdle([&] { ReleaseKey(open.line, Qt::Key_Return); });
             if (!open.editor.Memory().ends_with("I love you and you love me..\r\n\r\n"))
                 std::abort();
             open.Load(QStringLiteral("Second"));
@@ -170,15 +160,13 @@ void BM_EditsAt50MB(benchmark::State &state)
         }
         {
             BareWindow window(kMemoryEdWindow, kMemoryEdArea);
-            window.Area()->setPlainText(firstText);
-            WaitUntilIdle();
-            TimeEdits(window.Area(), state.counters, "bare_");
+            window.TimeEditsIn(firstText, state.counters, "bare_");
         }
         WaitUntilIdle();
         state.SetIterationTime(state.counters["backspace_widest"] / 1000);
     }
 }
-BENCHMARK(BM_EditsAt50MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditsAt50MB)->Apply(OnceTimedByHand);
 
 // "Save Personality" after a keystroke, so that the general text is taken
 // from the text area; the message box is left out.
@@ -194,10 +182,6 @@ void BM_SavePersonality(benchmark::State &state)
         state.SetIterationTime(TimeUntilIdle([&] { open.editor.Command5_Click(); }) / 1000);
     }
 }
-BENCHMARK(BM_SavePersonality)
-    ->Arg(50)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePersonality)->Arg(50)->Apply(OnceTimedByHand);
 
 }  // namespace

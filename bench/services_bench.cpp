@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 
@@ -14,8 +13,11 @@
 
 #include "services/files.h"
 #include "services/text.h"
+#include "test_support.h"
 
 namespace {
+
+using qv::test::ProgramFolderFixture;
 
 std::string Sample(std::size_t size)
 {
@@ -25,26 +27,19 @@ std::string Sample(std::size_t size)
     return text;
 }
 
-std::filesystem::path Scratch(const char *name)
-{
-    return std::filesystem::temp_directory_path() / name;
-}
-
 constexpr std::size_t k50MB = 50u << 20;
 
 void BM_ReadAndWriteWholeFile(benchmark::State &state)
 {
-    const auto source = Scratch("qv_bench_source");
-    const auto target = Scratch("qv_bench_target");
-    qv::WriteWholeFile(source.string(), Sample(k50MB));
+    const ProgramFolderFixture folder;
+    const std::string source = folder.Path("source"), target = folder.Path("target");
+    qv::WriteWholeFile(source, Sample(k50MB));
     for (auto _ : state) {
         std::string text;
-        qv::ReadWholeFile(source.string(), text);
-        qv::WriteWholeFile(target.string(), text);
+        qv::ReadWholeFile(source, text);
+        qv::WriteWholeFile(target, text);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * k50MB));
-    std::filesystem::remove(source);
-    std::filesystem::remove(target);
 }
 BENCHMARK(BM_ReadAndWriteWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -52,19 +47,20 @@ BENCHMARK(BM_ReadAndWriteWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime(
 // editor saves.
 void BM_WriteWholeFile(benchmark::State &state)
 {
-    const auto target = Scratch("qv_bench_target");
+    const ProgramFolderFixture folder;
+    const std::string target = folder.Path("target");
     const std::string text = Sample(k50MB);
-    qv::WriteWholeFile(target.string(), text);
-    for (auto _ : state) qv::WriteWholeFile(target.string(), text);
+    qv::WriteWholeFile(target, text);
+    for (auto _ : state) qv::WriteWholeFile(target, text);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * k50MB));
-    std::filesystem::remove(target);
 }
 BENCHMARK(BM_WriteWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The flush alone: 50 MB written to a file, then fsync timed on its own.
 void BM_FlushToDevice(benchmark::State &state)
 {
-    const auto target = Scratch("qv_bench_target");
+    const ProgramFolderFixture folder;
+    const std::string target = folder.Path("target");
     const std::string text = Sample(k50MB);
     for (auto _ : state) {
         state.PauseTiming();
@@ -80,15 +76,14 @@ void BM_FlushToDevice(benchmark::State &state)
         ::close(fd);
         state.ResumeTiming();
     }
-    std::filesystem::remove(target);
 }
 BENCHMARK(BM_FlushToDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainCopy(benchmark::State &state)
 {
-    const auto source = Scratch("qv_bench_source");
-    const auto target = Scratch("qv_bench_target");
-    qv::WriteWholeFile(source.string(), Sample(k50MB));
+    const ProgramFolderFixture folder;
+    const std::string source = folder.Path("source"), target = folder.Path("target");
+    qv::WriteWholeFile(source, Sample(k50MB));
     for (auto _ : state) {
         // A byte-for-byte copy through user space, as a plain copy tool does,
         // flushed to the device as every save of the editor is.
@@ -104,8 +99,6 @@ void BM_PlainCopy(benchmark::State &state)
         std::fclose(out);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * k50MB));
-    std::filesystem::remove(source);
-    std::filesystem::remove(target);
 }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -125,7 +118,11 @@ void BM_ReplaceAll(benchmark::State &state)
         benchmark::DoNotOptimize(
             qv::ReplaceAll(text, "\r\n", "\x01", qv::CompareMode::CaseSensitive));
 }
-BENCHMARK(BM_ReplaceAll)->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAll)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Arg(100 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 // "*[!\\]" decides at the end of the text; "*.QQ*x" has to search all of it.
 void BM_MatchPatternEnd(benchmark::State &state)
@@ -135,7 +132,11 @@ void BM_MatchPatternEnd(benchmark::State &state)
         benchmark::DoNotOptimize(
             qv::MatchPattern(text, "*[!\\]", qv::CompareMode::CaseInsensitive));
 }
-BENCHMARK(BM_MatchPatternEnd)->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchPatternEnd)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Arg(100 << 20)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MatchPatternSearch(benchmark::State &state)
 {
@@ -144,7 +145,11 @@ void BM_MatchPatternSearch(benchmark::State &state)
         benchmark::DoNotOptimize(
             qv::MatchPattern(text, "*.QQ*x", qv::CompareMode::CaseInsensitive));
 }
-BENCHMARK(BM_MatchPatternSearch)->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchPatternSearch)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Arg(100 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

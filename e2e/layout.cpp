@@ -55,10 +55,10 @@ int main(int argc, char *argv[])
     main.Command1_Click();
     main.Command2_Click();
     main.Command3_Click();
-    for (const QWidget *window : {static_cast<QWidget *>(&main),
-                                  static_cast<QWidget *>(main.LocsEditor()->Window()),
-                                  static_cast<QWidget *>(main.KBEditor()->Window()),
-                                  static_cast<QWidget *>(main.MemoryEditor()->Window())})
+    for (const QWidget *window :
+         {static_cast<QWidget *>(&main), static_cast<QWidget *>(main.LocsEditor()->Window()),
+          static_cast<QWidget *>(main.KBEditor()->Window()),
+          static_cast<QWidget *>(main.MemoryEditor()->Window())})
         PrintWindow(window);
     return 0;
 }

@@ -89,9 +89,8 @@ bool Listed(char c, std::string_view list, CompareMode mode)
     while (i < list.size()) {
         if (i + 2 < list.size() && list[i + 1] == '-') {
             if (Between(c, list[i], list[i + 2])) return true;
-            if (mode == CompareMode::CaseInsensitive &&
-                (Between(Lower(c), list[i], list[i + 2]) ||
-                 Between(Upper(c), list[i], list[i + 2])))
+            if (mode == CompareMode::CaseInsensitive && (Between(Lower(c), list[i], list[i + 2]) ||
+                                                         Between(Upper(c), list[i], list[i + 2])))
                 return true;
             i += 3;
         } else {
@@ -198,8 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    "the text in capitals matches it without case", text, literal, mode);
         if (plainPattern)
             Expect(result == qv::SameText(text, pattern, mode),
-                   "a pattern without \"*\" and \"[\" matches just the equal text", text,
-                   pattern, mode);
+                   "a pattern without \"*\" and \"[\" matches just the equal text", text, pattern,
+                   mode);
         if (result) {
             Expect(MatchPattern(text, "*" + std::string(pattern), mode),
                    "a match holds with \"*\" in front", text, pattern, mode);

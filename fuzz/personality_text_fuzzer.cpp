@@ -29,6 +29,7 @@
 
 #include "personality/substitution.h"
 #include "services/text.h"
+#include "test_support.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ long FirstCode(std::string_view text, LineBreakCode mode)
 void CheckCodeTest()
 {
     for (const LineBreakCode mode : {LineBreakCode::Used, LineBreakCode::NotUsed}) {
-        for (int b = 0; b < 256; ++b) {
-            const char c = static_cast<char>(b);
+        for (const char c : qv::test::AllBytes()) {
             Expect(qv::IsPersonalityCode(c, mode) == IsTableCode(c, mode),
                    "IsPersonalityCode holds exactly for the codes of the table", mode,
                    std::string_view(&c, 1));

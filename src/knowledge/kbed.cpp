@@ -42,9 +42,9 @@ void KBEd::Open()
                           Twips(6480, 630, 1215, 270), kGraphical);
     Command2 = MakeButton(window, QStringLiteral("Command2"), QStringLiteral("Save KBase..."),
                           Twips(6480, 900, 1215, 285), kGraphical);
-    Command3 = MakeButton(window, QStringLiteral("Command3"),
-                          QStringLiteral("Read From Text File"), Twips(6480, 1185, 1215, 435),
-                          kGraphical);
+    Command3 =
+        MakeButton(window, QStringLiteral("Command3"), QStringLiteral("Read From Text File"),
+                   Twips(6480, 1185, 1215, 435), kGraphical);
     cdl = new FileDialog(window);
 
     window->setTabOrder(Text2, Command1);

@@ -36,10 +36,10 @@ struct SettingsSave {
         WriteFailed,
     };
     Result result = Result::Saved;
-    int row = 0;                // CommaInField: the first row with a comma
-    bool inText = false;        // CommaInField: in its text, else in its picture name
-    std::string reason;         // Unreadable, WriteFailed
-    std::string optOther;       // what now stands in front of the block (Saved, WriteFailed)
+    int row = 0;           // CommaInField: the first row with a comma
+    bool inText = false;   // CommaInField: in its text, else in its picture name
+    std::string reason;    // Unreadable, WriteFailed
+    std::string optOther;  // what now stands in front of the block (Saved, WriteFailed)
 };
 
 // Writes `optOther` and the block of `table`. What stands in front of the

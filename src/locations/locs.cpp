@@ -6,12 +6,12 @@
 
 #include <limits>
 
+#include "locations/location_settings.h"
 #include "services/bytes.h"
 #include "services/file_dialog.h"
 #include "services/files.h"
 #include "services/image_box.h"
 #include "services/look.h"
-#include "locations/location_settings.h"
 #include "services/message.h"
 #include "services/message_texts.h"
 
@@ -167,11 +167,10 @@ void Locs::Command6_Click()
     using Result = SettingsSave::Result;
     switch (save.result) {
     case Result::CommaInField:
-        ShowWarning(m_window,
-                    QString::fromLatin1(texts::kCommaInLocation)
-                        .arg(QLatin1String(save.inText ? texts::kLocationText
-                                                       : texts::kPictureName))
-                        .arg(save.row));
+        ShowWarning(m_window, QString::fromLatin1(texts::kCommaInLocation)
+                                  .arg(QLatin1String(save.inText ? texts::kLocationText
+                                                                 : texts::kPictureName))
+                                  .arg(save.row));
         return;
     case Result::Unreadable:
         ShowSaveStoppedByRead(m_window, settingsName, save.reason);

@@ -1,7 +1,6 @@
 #include "personality/memoryed.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -69,17 +68,12 @@ const char *TextName(PersonalityText text)
 
 MemoryEd::MemoryEd() = default;
 
-MemoryEd::~MemoryEd()
-{
-    if (RichTextBox1) RichTextBox1->disconnect(this);
-    delete m_window.data();
-}
+MemoryEd::~MemoryEd() { delete m_window.data(); }
 
 void MemoryEd::Open()
 {
     m_window = new EditorWindow(QStringLiteral("MemoryEd"), QStringLiteral("Personality Editor"),
                                 {555, 435}, QStringLiteral(":/memoryed.bmp"), OnClose::Discard);
-    m_window->installEventFilter(this);
     EditorWindow *const w = m_window;
     constexpr auto kGraphical = ButtonStyle::Graphical;
 
@@ -152,8 +146,9 @@ void MemoryEd::Open()
     connect(Option2, &QRadioButton::toggled, this, [this](bool selected) {
         if (selected) Option2_Click();
     });
-    connect(RichTextBox1, &TextArea::Changed, this, &MemoryEd::RichTextBox1_Change);
     connect(Text2, &EntryLine::KeyReleased, this, &MemoryEd::Text2_KeyUp);
+    // The area goes with the window; the kept text stays.
+    connect(m_window, &EditorWindow::Closing, this, [this] { TakeTextAreaText(Selected()); });
 
     Form_Load();
     m_window->show();
@@ -161,91 +156,38 @@ void MemoryEd::Open()
 
 // ---- The two kept texts and the text area --------------------------------
 //
-// At most one kept text follows the text area: the one of the selected mode,
-// once the area has changed or a key was released in the entry line. It is
-// taken from the area when it is read. A switch takes the area's text for the
-// mode it leaves before it replaces what the area shows, and the closing of the
-// window takes it before the area goes, so what is read always equals what a
-// copy at every change would have given.
+// The kept text of the selected mode follows the text area: it takes the
+// area's text whenever it is read after the area has changed, and so does it
+// before the window goes. A switch takes the area's text for the mode it leaves
+// before it shows the other one. What is read is therefore what a copy at
+// every change would have given.
 
-MemoryEd::Kept MemoryEd::SelectedMode() const
+std::string &MemoryEd::Selected() { return Option2->isChecked() ? m_qandAFile : m_memory; }
+
+void MemoryEd::TakeTextAreaText(std::string &kept)
 {
-    return Option2 && Option2->isChecked() ? Kept::QandAFile : Kept::Memory;
+    if (RichTextBox1->ChangedSinceTaken()) RichTextBox1->TakeText(kept);
 }
 
-std::string &MemoryEd::Stored(Kept value)
+void MemoryEd::Show(std::string &kept)
 {
-    return value == Kept::QandAFile ? m_qandAFile : m_memory;
-}
-
-void MemoryEd::CatchUpWithTextArea()
-{
-    if (m_following == Kept::Nothing || !m_lagging || !RichTextBox1) return;
-    RichTextBox1->ReadText(Stored(m_following));
-    m_lagging = false;
-}
-
-void MemoryEd::FollowTextArea(Kept value)
-{
-    if (m_following == value) return;
-    CatchUpWithTextArea();
-    m_following = value;
-    m_lagging = true;
-}
-
-void MemoryEd::TakeTextAreaText(Kept value)
-{
-    FollowTextArea(value);
-    CatchUpWithTextArea();
-    m_following = Kept::Nothing;
-}
-
-void MemoryEd::SetKept(Kept value, std::string text)
-{
-    if (m_following == value) m_following = Kept::Nothing;
-    Stored(value) = std::move(text);
-}
-
-std::string &MemoryEd::EditMemory()
-{
-    if (m_following == Kept::Memory) {
-        CatchUpWithTextArea();
-        m_following = Kept::Nothing;
-    }
-    return m_memory;
+    RichTextBox1->SetText(kept);
+    // The area turns a lone CR or LF into a line break: the kept text takes
+    // what the area shows, as the change that the replacement reports would
+    // have made it do.
+    if (!ReadsBackUnchanged(kept)) RichTextBox1->TakeText(kept);
 }
 
 const std::string &MemoryEd::Memory()
 {
-    if (m_following == Kept::Memory) CatchUpWithTextArea();
+    if (m_window && Option1->isChecked()) TakeTextAreaText(m_memory);
     return m_memory;
 }
 
 const std::string &MemoryEd::QandAFile()
 {
-    if (m_following == Kept::QandAFile) CatchUpWithTextArea();
+    if (m_window && Option2->isChecked()) TakeTextAreaText(m_qandAFile);
     return m_qandAFile;
-}
-
-void MemoryEd::ShowSelectedText()
-{
-    const Kept mode = SelectedMode();
-    const std::string &text = mode == Kept::Memory ? Memory() : QandAFile();
-    RichTextBox1->SetText(text);  // the change handler makes `mode` follow the area
-    // The area shows the kept text itself, so nothing needs to be taken back.
-    if (m_following == mode && ReadsBackUnchanged(text)) m_lagging = false;
-}
-
-bool MemoryEd::eventFilter(QObject *watched, QEvent *event)
-{
-    // The type first: while the window is being destroyed it still sends
-    // events, and it is no longer an EditorWindow then.
-    if (event->type() == QEvent::Close && watched == m_window) {
-        // The area goes with the window; the kept text stays.
-        CatchUpWithTextArea();
-        m_following = Kept::Nothing;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 // ---- Handlers ---------------------------------------------------------------
@@ -263,35 +205,29 @@ void MemoryEd::Form_Load()
     Label3->hide();
     // What the area shows is what "Save Personality" writes, also after the
     // window was closed and opened again.
-    ShowSelectedText();
+    Show(Selected());
 }
 
 void MemoryEd::Option1_Click()
 {
-    TakeTextAreaText(Kept::QandAFile);
-    ShowSelectedText();
+    TakeTextAreaText(m_qandAFile);
+    Show(m_memory);
     Label3->hide();
 }
 
 void MemoryEd::Option2_Click()
 {
     quest = 0;
-    TakeTextAreaText(Kept::Memory);
-    ShowSelectedText();
+    TakeTextAreaText(m_memory);
+    Show(m_qandAFile);
     Label3->setText(QStringLiteral("?"));
     Label3->show();
 }
 
-void MemoryEd::RichTextBox1_Change()
-{
-    if (!RichTextBox1) return;
-    FollowTextArea(SelectedMode());
-    m_lagging = true;
-}
-
 void MemoryEd::Text2_KeyUp(int KeyCode)
 {
-    FollowTextArea(SelectedMode());
+    // Every key release makes the kept text of the selected mode take the
+    // area's text: it follows the area anyway.
     if (KeyCode != kEnterKeyCode) return;
 
     InText = Text2->Text();
@@ -299,7 +235,6 @@ void MemoryEd::Text2_KeyUp(int KeyCode)
         // A general line, followed by a blank line.
         if (Check1->isChecked()) SwapPerson(InText);
         AppendToTextArea(*RichTextBox1, GeneralTextEntry(InText));
-        FollowTextArea(Kept::Memory);
         MoveCaretToEnd(*RichTextBox1);
         Text2->SetText("");
     } else if (quest == 1) {
@@ -307,7 +242,6 @@ void MemoryEd::Text2_KeyUp(int KeyCode)
         AppendToTextArea(*RichTextBox1, QuestionAnswerRecord::AnswerStep(InText));
         MoveCaretToEnd(*RichTextBox1);
         quest = 0;
-        FollowTextArea(Kept::QandAFile);
         Text2->SetText("");
         Label3->setText(QStringLiteral("?"));
     } else {
@@ -328,12 +262,14 @@ void MemoryEd::Command1_Click()
         selected.isEmpty() ? std::string()
                            : selected.first()->data(kFileNameRole).toByteArray().toStdString();
     if (name.empty()) {
-        // Nothing to read: the editor holds no personality now.
+        // Nothing to read: the editor holds no personality now. The area keeps
+        // what it shows; the kept text takes it again once it changes.
         CurrentPersonality.clear();
-        SetKept(Kept::Memory, {});
-        SetKept(Kept::QandAFile, {});
+        m_memory.clear();
+        m_qandAFile.clear();
         MatchWords.clear();
         WontSayData.clear();
+        RichTextBox1->document()->setModified(false);
         return;
     }
 
@@ -349,19 +285,19 @@ void MemoryEd::Command1_Click()
             return;
         }
         CurrentPersonality = name;
-        SetKept(Kept::Memory, std::move(read.memory));
-        SetKept(Kept::QandAFile, std::move(read.questionsAndAnswers));
+        m_memory = std::move(read.memory);
+        m_qandAFile = std::move(read.questionsAndAnswers);
         MatchWords.clear();
         WontSayData.clear();
         GetStoredMatchWords();
         GetWontSayData();
-        ShowSelectedText();
+        Show(Selected());
     });
 }
 
-void MemoryEd::GetStoredMatchWords() { CutSection(EditMemory(), kMatchWordsHeader, MatchWords); }
+void MemoryEd::GetStoredMatchWords() { CutSection(m_memory, kMatchWordsHeader, MatchWords); }
 
-void MemoryEd::GetWontSayData() { CutSection(EditMemory(), kWontSayHeader, WontSayData); }
+void MemoryEd::GetWontSayData() { CutSection(m_memory, kWontSayHeader, WontSayData); }
 
 void MemoryEd::Command5_Click()
 {

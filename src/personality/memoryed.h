@@ -37,10 +37,10 @@ public:
     // Makes the window and its controls, runs the load step and shows it.
     void Open();
 
-    // The general text and the question/answer text. The one of the selected
-    // mode follows the text area; it is taken from the area only when read
-    // (here, by a switch, a save, a load or the closing of the window), which
-    // gives what a copy at every change would give.
+    // The general text and the question/answer text. While the window is
+    // open, the one of the selected mode follows the text area as if it took
+    // the area's text at every change of it: it takes the text when it is read
+    // after the area has changed, and before the window goes.
     const std::string &Memory();
     const std::string &QandAFile();
 
@@ -48,14 +48,14 @@ public:
     void Form_Load();
     void Option1_Click();
     void Option2_Click();
-    void RichTextBox1_Change();
     void Text2_KeyUp(int KeyCode);
     void Command1_Click();  // "Load Personality"
     void Command5_Click();  // "Save Personality"
     void Command3_Click();  // "Save Mem As...", disabled
     void Command4_Click();  // "Save Q/A As...", disabled
 
-    // Cut the two kept sections out of the loaded general text.
+    // Cut the two kept sections out of the general text that a load has just
+    // set.
     void GetStoredMatchWords();
     void GetWontSayData();
 
@@ -66,28 +66,15 @@ public:
     std::string InText;
     int quest = 0;  // 1 while the next line entered is the answer to a question
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    enum class Kept { Nothing, Memory, QandAFile };
-
-    Kept SelectedMode() const;
-    std::string &Stored(Kept value);
-    // `value` takes the text area's text: it follows the area from now on.
-    void FollowTextArea(Kept value);
-    // Takes the followed value's text from the area, if it lags behind.
-    void CatchUpWithTextArea();
-    // `value` takes the area's text now and stops following it, before the
-    // system replaces what the area shows.
-    void TakeTextAreaText(Kept value);
-    // Sets a kept text directly; it no longer follows the area.
-    void SetKept(Kept value, std::string text);
-    // Shows the kept text of the selected mode in the text area.
-    void ShowSelectedText();
+    // The kept text of the selected mode: the one the text area shows.
+    std::string &Selected();
+    // `kept` takes the text area's text, if the area changed since it was
+    // last set or taken.
+    void TakeTextAreaText(std::string &kept);
+    // Shows `kept` in the text area, which `kept` then follows.
+    void Show(std::string &kept);
     void ShowSaveOutcome(const PersonalitySaveOutcome &outcome);
-    // The general text, no longer following the area, to be changed in place.
-    std::string &EditMemory();
     // ProgramFolder and the file title chosen in the save dialog; empty on Cancel.
     std::string ChooseExportFile(std::string_view filter);
     void Export(const std::string &fileName, std::string_view text);
@@ -108,8 +95,6 @@ private:
 
     std::string m_memory;
     std::string m_qandAFile;
-    Kept m_following = Kept::Nothing;  // the kept text that follows the area
-    bool m_lagging = false;            // the area changed since it was last taken
 };
 
 }  // namespace qv

@@ -17,6 +17,12 @@ EditorWindow::EditorWindow(const QString &objectName, const QString &caption, QS
     resize(clientSize);
 }
 
+void EditorWindow::closeEvent(QCloseEvent *event)
+{
+    emit Closing();
+    QWidget::closeEvent(event);
+}
+
 void EditorWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -20,8 +20,13 @@ public:
 
     const QPixmap &Background() const { return m_background; }
 
+signals:
+    // The user closes the window: its controls are still there.
+    void Closing();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QPixmap m_background;

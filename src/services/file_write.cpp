@@ -16,10 +16,10 @@
 // (and locked) from the start; where it cannot swap, the new file is renamed
 // over the old one, which then cannot be put back.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,8 +70,7 @@ std::string TemporaryName()
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937 random{std::random_device{}()};
     std::string name(kTemporaryPrefix);
-    while (name.size() < kTemporaryNameLength)
-        name += kLetters[random() % (sizeof kLetters - 1)];
+    while (name.size() < kTemporaryNameLength) name += kLetters[random() % (sizeof kLetters - 1)];
     return name;
 }
 
@@ -146,7 +145,8 @@ void RemoveStaleTemporaryFiles(int folder)
         const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
         Descriptor file(::openat(folder, entry->d_name, O_RDONLY | flags));
         if (!file.IsOpen()) file.Reset(::openat(folder, entry->d_name, O_WRONLY | flags));
-        struct stat opened {}, named {};
+        struct stat opened {};
+        struct stat named {};
         if (!file.IsOpen() || ::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
             ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
             continue;
@@ -282,7 +282,8 @@ private:
                 ::unlinkat(m_folder.Get(), name.c_str(), 0);
                 return locked;
             }
-            struct stat opened {}, named {};
+            struct stat opened {};
+            struct stat named {};
             if (::fstat(m_file.Get(), &opened) == 0 &&
                 ::fstatat(m_folder.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                 SameFile(opened, named)) {

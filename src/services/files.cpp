@@ -47,8 +47,7 @@ std::string GetProgramFolder()
     std::string folder = ProgramFolderOverride();
     if (folder.empty()) folder = RunningProgramFolder();
     const std::string endsInOther = std::string("*[!") + kFolderSeparator + "]";
-    if (MatchPattern(folder, endsInOther, CompareMode::CaseSensitive))
-        folder += kFolderSeparator;
+    if (MatchPattern(folder, endsInOther, CompareMode::CaseSensitive)) folder += kFolderSeparator;
     return folder;
 }
 

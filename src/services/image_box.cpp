@@ -37,9 +37,9 @@ FileStatus LoadPictureFile(ImageBox &box, const std::string &fullName)
     // does not say why.
     constexpr qint64 kBytesPerPixel = 4;
     const QSize size = reader.size();
-    if (size.isValid() && reader.allocationLimit() > 0 &&
-        qint64{size.width()} * size.height() * kBytesPerPixel >
-            qint64{reader.allocationLimit()} << 20)
+    const qint64 needed = qint64{size.width()} * size.height() * kBytesPerPixel;
+    const qint64 limit = qint64{reader.allocationLimit()} << 20;  // given in megabytes
+    if (size.isValid() && limit > 0 && needed > limit)
         return FileStatus::Failure(QStringLiteral("Picture too large to show (%1 x %2 pixels)")
                                        .arg(size.width())
                                        .arg(size.height())

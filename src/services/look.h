@@ -21,8 +21,7 @@ inline const QColor LabelBlue{192, 192, 255};
 constexpr int TwipsToPixels(int twips) { return twips / 15; }
 constexpr QRect Twips(int left, int top, int width, int height)
 {
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-            TwipsToPixels(height)};
+    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
 }
 
 // "MS Sans Serif" at the given size, or the nearest small sans-serif face.

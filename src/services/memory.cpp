@@ -18,10 +18,11 @@ constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
 // Measured with bench_memory: the peak rise of a load into a fresh window, its
 // events processed. Texts of long lines take 5.7 bytes per byte (the file's
-// bytes, their UTF-16 copy and the document's); every line adds 240 to 480
-// bytes more (its block, its layout).
-constexpr std::uint64_t kBytesPerByte = 6;
-constexpr std::uint64_t kBytesPerLine = 500;
+// bytes, their UTF-16 copy and the document's), a text of 10 MB of ordinary
+// lines 8.7; every line adds up to 120 bytes more (its block). The estimate
+// stays above every figure measured, the import's kept text included.
+constexpr std::uint64_t kBytesPerByte = 7;
+constexpr std::uint64_t kBytesPerLine = 200;
 
 // The document of a text area counts its characters in an int, a line break
 // being one of them.

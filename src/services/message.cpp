@@ -27,10 +27,7 @@ void Show(QWidget *parent, const QString &text, const QString &title, QMessageBo
     box.exec();
 }
 
-QString Caption(QWidget *parent)
-{
-    return parent ? parent->window()->windowTitle() : QString();
-}
+QString Caption(QWidget *parent) { return parent ? parent->window()->windowTitle() : QString(); }
 
 QString FailureText(const char *text, const std::string &fileName, const std::string &reason)
 {
@@ -57,8 +54,7 @@ void ShowWriteFailure(QWidget *parent, const std::string &fileName, const std::s
          QMessageBox::Warning);
 }
 
-void ShowSaveStoppedByRead(QWidget *parent, const std::string &fileName,
-                           const std::string &reason)
+void ShowSaveStoppedByRead(QWidget *parent, const std::string &fileName, const std::string &reason)
 {
     Show(parent, FailureText(texts::kCannotRead, fileName, reason) + texts::kNothingSaved,
          Caption(parent), QMessageBox::Warning);

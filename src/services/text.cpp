@@ -105,10 +105,7 @@ char FoldCase(char c, CompareMode mode)
     return c;
 }
 
-bool SameChar(char a, char b, CompareMode mode)
-{
-    return FoldCase(a, mode) == FoldCase(b, mode);
-}
+bool SameChar(char a, char b, CompareMode mode) { return FoldCase(a, mode) == FoldCase(b, mode); }
 
 bool SameText(std::string_view a, std::string_view b, CompareMode mode)
 {
@@ -122,7 +119,9 @@ bool MatchPattern(std::string_view text, std::string_view pattern, CompareMode m
     // The word tests call this for every word: reuse one buffer for the elements.
     thread_local std::vector<PatternItem> items;
     CompilePattern(pattern, items);
-    const auto isRun = [](const PatternItem &item) { return item.kind == PatternItem::Kind::AnyRun; };
+    const auto isRun = [](const PatternItem &item) {
+        return item.kind == PatternItem::Kind::AnyRun;
+    };
 
     // What follows the last "*" matches exactly one character per item, so it
     // must cover the end of the text; only the rest needs searching.
@@ -132,7 +131,8 @@ bool MatchPattern(std::string_view text, std::string_view pattern, CompareMode m
         if (text.size() < fixed) return false;
         const std::size_t tailStart = text.size() - fixed;
         for (std::size_t i = 0; i < fixed; ++i)
-            if (!MatchOne(items[items.size() - fixed + i], text[tailStart + i], mode)) return false;
+            if (!MatchOne(items[items.size() - fixed + i], text[tailStart + i], mode))
+                return false;
         items.resize(items.size() - fixed);
         text = text.substr(0, tailStart);
     }
@@ -163,8 +163,8 @@ bool MatchPattern(std::string_view text, std::string_view pattern, CompareMode m
 std::string Substring(std::string_view text, long start, long length)
 {
     if (start < 1 || length <= 0 || static_cast<std::size_t>(start) > text.size()) return {};
-    return std::string(text.substr(static_cast<std::size_t>(start - 1),
-                                   static_cast<std::size_t>(length)));
+    return std::string(
+        text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length)));
 }
 
 std::string LeftPart(std::string_view text, long count)
@@ -206,8 +206,8 @@ long FindLastText(std::string_view text, std::string_view find, CompareMode mode
     return it == text.end() ? 0 : ToPosition(static_cast<std::size_t>(it - text.begin()));
 }
 
-std::string ReplaceAll(std::string_view text, std::string_view find,
-                       std::string_view replacement, CompareMode mode)
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement,
+                       CompareMode mode)
 {
     if (find.empty()) return std::string(text);
     std::string out;
@@ -216,8 +216,8 @@ std::string ReplaceAll(std::string_view text, std::string_view find,
     while (true) {
         const long at = FindText(from, text, find, mode);
         if (at == 0) break;
-        out.append(text.substr(static_cast<std::size_t>(from - 1),
-                               static_cast<std::size_t>(at - from)));
+        out.append(
+            text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(at - from)));
         out.append(replacement);
         from = at + static_cast<long>(find.size());
     }

@@ -40,8 +40,8 @@ long FindLastText(std::string_view text, std::string_view find, CompareMode mode
 
 // Replaces occurrences from left to right without overlap; the inserted text is
 // never scanned again.
-std::string ReplaceAll(std::string_view text, std::string_view find,
-                       std::string_view replacement, CompareMode mode);
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement,
+                       CompareMode mode);
 
 // Removes spaces (code 32 only) at both ends.
 std::string TrimSpaces(std::string_view text);

@@ -170,6 +170,12 @@ std::string TextArea::Text() const
     return text;
 }
 
+void TextArea::TakeText(std::string &out)
+{
+    ReadText(out);
+    document()->setModified(false);
+}
+
 void TextArea::ReadText(std::string &out, int sliceLength) const
 {
     QTextDocument *const doc = document();

@@ -28,6 +28,13 @@ public:
     // change.
     void SetText(std::string_view text);
 
+    // For the one reader that keeps a copy of the text and follows it: whether
+    // the text changed since it was last set or taken (the document's modified
+    // flag, which both clear; undoing every change since clears it as well),
+    // and taking it, which reads it as ReadText does.
+    bool ChangedSinceTaken() const { return document()->isModified(); }
+    void TakeText(std::string &out);
+
 signals:
     // After every change of the text, by the user or by the program.
     void Changed();

@@ -17,9 +17,8 @@ QVMain::QVMain()
     constexpr auto kGraphical = ButtonStyle::Graphical;
     Command1 = MakeButton(this, QStringLiteral("Command1"), QStringLiteral("Edit Locations"),
                           Twips(60, 60, 2775, 570), kGraphical);
-    Command3 = MakeButton(this, QStringLiteral("Command3"),
-                          QStringLiteral("Edit Knowledge Base"), Twips(60, 630, 2775, 570),
-                          kGraphical);
+    Command3 = MakeButton(this, QStringLiteral("Command3"), QStringLiteral("Edit Knowledge Base"),
+                          Twips(60, 630, 2775, 570), kGraphical);
     Command2 = MakeButton(this, QStringLiteral("Command2"), QStringLiteral("Edit Personality"),
                           Twips(60, 1200, 2775, 570), kGraphical);
     setTabOrder(Command1, Command2);

@@ -45,7 +45,7 @@
 #include "services/text_area.h"
 #include "shell/qvmain.h"
 #include "test_support.h"
-#include "widget_support.h"
+#include "window_test.h"
 
 namespace qv {
 namespace {
@@ -60,9 +60,9 @@ enum class Fault {
     CommitFails,       // the file is written but cannot take the old one's place
     KilledMidway,      // the program is killed while it writes the file
     // As an unprivileged user, in a folder of the user's own:
-    ReadOnlyFile,      // the user's file, mode 0444
-    OtherUsersFile,    // another user's file, mode 0644
-    NoAccessFile,      // the user's file, mode 0000
+    ReadOnlyFile,    // the user's file, mode 0444
+    OtherUsersFile,  // another user's file, mode 0644
+    NoAccessFile,    // the user's file, mode 0000
 };
 
 enum class Operation {
@@ -113,13 +113,22 @@ bool ActsAsUnprivilegedUser(Fault fault)
            fault == Fault::NoAccessFile;
 }
 
+// How the message tells the fault's reason, where the fault has a reason of
+// its own: the start of it.
+const char *ReasonGiven(Fault fault)
+{
+    if (fault == Fault::TooLarge) return "File too large (1,099,511,627,776 bytes)";
+    if (fault == Fault::CommitFails) return "Device or resource busy";
+    if (ActsAsUnprivilegedUser(fault)) return "Permission denied";
+    return "";
+}
+
 constexpr Fault kReadFaults[] = {Fault::FolderInPlace, Fault::UnderRegularFile,
                                  Fault::NameRefused,   Fault::Missing,
                                  Fault::TooLarge,      Fault::NoAccessFile};
-constexpr Fault kWriteFaults[] = {Fault::FolderInPlace,  Fault::UnderRegularFile,
-                                  Fault::NameRefused,    Fault::SizeLimitMidway,
-                                  Fault::KilledMidway,   Fault::ReadOnlyFile,
-                                  Fault::OtherUsersFile, Fault::NoAccessFile};
+constexpr Fault kWriteFaults[] = {
+    Fault::FolderInPlace, Fault::UnderRegularFile, Fault::NameRefused,    Fault::SizeLimitMidway,
+    Fault::KilledMidway,  Fault::ReadOnlyFile,     Fault::OtherUsersFile, Fault::NoAccessFile};
 
 // The files of a personality are named from an entry of the editor's list,
 // which shows the ".mem" files the program folder held when the window
@@ -136,10 +145,9 @@ constexpr Fault kMemoryLoadFaults[] = {Fault::FolderInPlace, Fault::Missing, Fau
                                        Fault::NoAccessFile};
 constexpr Fault kQuestionLoadFaults[] = {Fault::FolderInPlace, Fault::TooLarge,
                                          Fault::NoAccessFile};
-constexpr Fault kMemorySaveFaults[] = {Fault::FolderInPlace,  Fault::SizeLimitMidway,
-                                       Fault::KilledMidway,   Fault::CommitFails,
-                                       Fault::ReadOnlyFile,   Fault::OtherUsersFile,
-                                       Fault::NoAccessFile};
+constexpr Fault kMemorySaveFaults[] = {
+    Fault::FolderInPlace, Fault::SizeLimitMidway, Fault::KilledMidway, Fault::CommitFails,
+    Fault::ReadOnlyFile,  Fault::OtherUsersFile,  Fault::NoAccessFile};
 constexpr Fault kQuestionSaveFaults[] = {Fault::FolderInPlace, Fault::CommitFails,
                                          Fault::ReadOnlyFile, Fault::OtherUsersFile,
                                          Fault::NoAccessFile};
@@ -288,13 +296,10 @@ const std::string kStartingQuestions =
     EncodePersonalityText("\r\n#Who?&Ann%", LineBreakCode::NotUsed) + "\r\n";
 constexpr std::size_t kSizeLimit = 64;
 
-class FaultMatrix : public testing::TestWithParam<Case> {
+class FaultMatrix : public test::WindowTest, public testing::WithParamInterface<Case> {
 protected:
     void SetUp() override
     {
-        SetMessageSinkForTesting([this](const QString &text, const QString &title) {
-            messages.push_back({text, title});
-        });
         // The files a program folder holds before anything goes wrong.
         test::WriteBytes(Root() + "facts.kba", kStartingKBase);
         test::WriteBytes(Root() + "story.txt", "Some. Story.");
@@ -308,37 +313,11 @@ protected:
         ASSERT_TRUE(red.save(QString::fromStdString(Root() + "Locations/red.bmp"), "BMP"));
         main.show();
     }
-    void TearDown() override
-    {
-        SetMessageSinkForTesting({});
-        EXPECT_EQ(FileDialog::PendingTestAnswers(), 0u);
-        while (FileDialog::PendingTestAnswers() > 0) {  // never leak into the next test
-            FileDialog dialog(nullptr);
-            dialog.Show(DialogForm::Open, "All|*");
-        }
-    }
-
     const std::string &Root() const { return folder.Folder(); }
 
-    void Press(QWidget *root, const char *button)
-    {
-        auto *b = root->findChild<QAbstractButton *>(QString::fromLatin1(button));
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    void PressWithAnswer(QWidget *root, const char *button, const std::string &answer)
-    {
-        FileDialog::AnswerNextForTesting(answer);
-        Press(root, button);
-        EXPECT_EQ(FileDialog::PendingTestAnswers(), 0u) << button << " showed no dialog";
-    }
-
-    QWidget *KBEdWindow() { return main.KBEditor() ? main.KBEditor()->Window() : nullptr; }
-    QWidget *LocsWindow() { return main.LocsEditor() ? main.LocsEditor()->Window() : nullptr; }
-    QWidget *MemoryEdWindow()
-    {
-        return main.MemoryEditor() ? main.MemoryEditor()->Window() : nullptr;
-    }
+    QWidget *KBEdWindow() { return test::WindowOf(main.KBEditor()); }
+    QWidget *LocsWindow() { return test::WindowOf(main.LocsEditor()); }
+    QWidget *MemoryEdWindow() { return test::WindowOf(main.MemoryEditor()); }
     bool IsKnowledgeBase(Operation op) const
     {
         return op == Operation::LoadKBase || op == Operation::ReadFromTextFile ||
@@ -366,8 +345,7 @@ protected:
             Press(&main, "Command2");
             QWidget *window = MemoryEdWindow();
             ASSERT_NE(window, nullptr);
-            auto *list = window->findChild<QListWidget *>(QStringLiteral("List1"));
-            ASSERT_NE(list, nullptr);
+            auto *list = Find<QListWidget>(window, "List1");
             const auto found = list->findItems(QStringLiteral("Ann"), Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -375,8 +353,7 @@ protected:
             ASSERT_TRUE(found.first()->isSelected());
             Press(window, "Command1");
             Press(window, "Check1");
-            auto *line = window->findChild<EntryLine *>(QStringLiteral("Text2"));
-            ASSERT_NE(line, nullptr);
+            auto *line = Find<EntryLine>(window, "Text2");
             test::TypeText(line, QStringLiteral("I like you."));
             QTest::keyClick(line, Qt::Key_Return);
             test::TypeText(line, QStringLiteral("pending"));
@@ -386,16 +363,14 @@ protected:
             Press(&main, "Command3");
             ASSERT_NE(KBEdWindow(), nullptr);
             PressWithAnswer(KBEdWindow(), "Command3", Root() + "earlier.txt");
-            auto *line = KBEdWindow()->findChild<EntryLine *>(QStringLiteral("Text2"));
-            ASSERT_NE(line, nullptr);
+            auto *line = Find<EntryLine>(KBEdWindow(), "Text2");
             test::TypeText(line, QStringLiteral("Typed fact."));
             QTest::keyClick(line, Qt::Key_Return);
             test::TypeText(line, QStringLiteral("pending"));
         } else {
             Press(&main, "Command1");
             ASSERT_NE(LocsWindow(), nullptr);
-            auto *text = LocsWindow()->findChild<QLineEdit *>(QStringLiteral("Text2"));
-            ASSERT_NE(text, nullptr);
+            auto *text = Find<QLineEdit>(LocsWindow(), "Text2");
             text->selectAll();
             test::TypeText(text, QStringLiteral("Edited hall"));
         }
@@ -408,12 +383,10 @@ protected:
             QWidget *window = MemoryEdWindow();
             if (!window) return shown;
             MemoryEd &editor = *main.MemoryEditor();
-            shown.area = window->findChild<TextArea *>(QStringLiteral("RichTextBox1"))->Text();
-            shown.line = window->findChild<EntryLine *>(QStringLiteral("Text2"))->Text();
-            const bool questions =
-                window->findChild<QRadioButton *>(QStringLiteral("Option2"))->isChecked();
-            const bool secondPerson =
-                window->findChild<QCheckBox *>(QStringLiteral("Check1"))->isChecked();
+            shown.area = Find<TextArea>(window, "RichTextBox1")->Text();
+            shown.line = Find<EntryLine>(window, "Text2")->Text();
+            const bool questions = Find<QRadioButton>(window, "Option2")->isChecked();
+            const bool secondPerson = Find<QCheckBox>(window, "Check1")->isChecked();
             shown.kept = {editor.CurrentPersonality,
                           editor.Memory(),
                           editor.QandAFile(),
@@ -421,24 +394,23 @@ protected:
                           editor.WontSayData,
                           questions ? "Question/Answer" : "General",
                           secondPerson ? "2nd person" : "as typed"};
-            auto *list = window->findChild<QListWidget *>(QStringLiteral("List1"));
+            auto *list = Find<QListWidget>(window, "List1");
             for (int i = 0; i < list->count(); ++i)
                 shown.kept.push_back("list entry " + list->item(i)->text().toStdString() +
                                      (list->item(i)->isSelected() ? " (selected)" : ""));
         } else if (IsKnowledgeBase(op)) {
             QWidget *window = KBEdWindow();
             if (!window) return shown;
-            shown.area = window->findChild<TextArea *>(QStringLiteral("RichTextBox1"))->Text();
-            shown.line = window->findChild<EntryLine *>(QStringLiteral("Text2"))->Text();
+            shown.area = Find<TextArea>(window, "RichTextBox1")->Text();
+            shown.line = Find<EntryLine>(window, "Text2")->Text();
             shown.imported = main.KBEditor()->ImportedText();
         } else {
             QWidget *window = LocsWindow();
             if (!window) return shown;
             for (int row = 1; row <= kLocationRows; ++row) {
                 const QString n = QString::number(row);
-                shown.texts.push_back(
-                    window->findChild<QLineEdit *>(QStringLiteral("Text") + n)->text());
-                auto *image = window->findChild<ImageBox *>(QStringLiteral("Image") + n);
+                shown.texts.push_back(Find<QLineEdit>(window, QStringLiteral("Text") + n)->text());
+                auto *image = Find<ImageBox>(window, QStringLiteral("Image") + n);
                 shown.pictures.push_back(image->HasPicture() ? image->pixmap().toImage()
                                                              : QImage());
             }
@@ -474,8 +446,7 @@ protected:
             break;
         case Fault::CommitFails:
             // The ".qas" is written and committed first, then the ".mem".
-            FailCommitForTesting(std::string_view(c.op.fileName).ends_with(".mem") ? 1 : 0,
-                                 EBUSY);
+            FailCommitForTesting(std::string_view(c.op.fileName).ends_with(".mem") ? 1 : 0, EBUSY);
             break;
         case Fault::ReadOnlyFile:
             test::GiveToUnprivilegedUser(place.target, 0444);
@@ -520,7 +491,7 @@ protected:
             const Shown shown = Capture(c.op.operation);
             std::string out = shown == expected ? std::string() : Describe(shown);
             out += '\0';
-            for (const Message &m : messages)
+            for (const test::Message &m : messages)
                 out += m.title.toStdString() + '\0' + m.text.toStdString() + '\0';
             return out;
         });
@@ -530,8 +501,8 @@ protected:
              at = end + 1)
             fields.push_back(report->substr(at, end - at));
         for (std::size_t i = 1; i + 1 < fields.size(); i += 2)
-            messages.push_back({QString::fromStdString(fields[i + 1]),
-                                QString::fromStdString(fields[i])});
+            messages.push_back(
+                {QString::fromStdString(fields[i + 1]), QString::fromStdString(fields[i])});
         return fields.empty() ? "no report" : fields[0];
     }
 
@@ -562,13 +533,6 @@ protected:
         }
     }
 
-    struct Message {
-        QString text;
-        QString title;
-    };
-
-    test::ProgramFolderFixture folder;
-    std::vector<Message> messages;
     QVMain main;
 };
 
@@ -616,11 +580,8 @@ TEST_P(FaultMatrix, UserToldNothingChangedWindowKept)
             << "the message does not name the file: " << text.toStdString();
         EXPECT_GT(text.size() - text.indexOf(named), named.size() + 1) << "no reason given";
         EXPECT_EQ(messages[0].title, Title(op));
-        const char *reason = c.fault == Fault::TooLarge ? "File too large (1,099,511,627,776 bytes)"
-                             : c.fault == Fault::CommitFails ? "Device or resource busy"
-                             : ActsAsUnprivilegedUser(c.fault) ? "Permission denied"
-                                                               : "";
-        EXPECT_TRUE(text.contains(named + QLatin1String(reason))) << text.toStdString();
+        EXPECT_TRUE(text.contains(named + QLatin1String(ReasonGiven(c.fault))))
+            << text.toStdString();
     } else {
         EXPECT_TRUE(messages.empty()) << messages[0].text.toStdString();
     }

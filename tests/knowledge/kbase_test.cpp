@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 
 #include "knowledge/kbase.h"
@@ -11,14 +10,7 @@ namespace qv {
 namespace {
 
 using namespace std::string_literals;
-
-// Each fact followed by CR LF CR LF, as they stand in a knowledge base.
-std::string Facts(std::initializer_list<std::string> facts)
-{
-    std::string text;
-    for (const std::string &fact : facts) text += fact + "\r\n\r\n";
-    return text;
-}
+using test::Facts;
 
 struct FactsCase {
     const char *name;
@@ -37,8 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
     Facts, GetFactsTextTest,
     testing::Values(
         FactsCase{"SentencesAndTheTailIsDropped", "One. Two. Three", Facts({"One.", "Two."})},
-        FactsCase{"EmptyText", "", ""},
-        FactsCase{"NoFullStop", "no full stop here\r\n", ""},
+        FactsCase{"EmptyText", "", ""}, FactsCase{"NoFullStop", "no full stop here\r\n", ""},
         FactsCase{"OnlyAFullStop", ".", Facts({"."})},
         FactsCase{"FirstFactKeepsItsLeadingSpaces", "  Lead. Next.", Facts({"  Lead.", "Next."})},
         FactsCase{"OnlyOneSpaceIsDropped", "A.  B.", Facts({"A.", " B."})},
@@ -53,8 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
         FactsCase{"DigitAfterAFullStop", "Pi is 3.14. Next.", Facts({"Pi is 3.", "14.", "Next."})},
         FactsCase{"LetterAfterAFullStop", "A.B.C.", Facts({"A.", "B.", "C."})},
         FactsCase{"FullStopsInARow", "Wait... Go.", Facts({"Wait.", ".", ".", "Go."})},
-        FactsCase{"OtherBytesAfterAFullStop", "A.\xA0" "B.\x0b" "C.\0D."s,
-                  Facts({"A.", "\xA0" "B.", "\x0b" "C.", "\0D."s})},
+        FactsCase{"OtherBytesAfterAFullStop",
+                  "A.\xA0"
+                  "B.\x0b"
+                  "C.\0D."s,
+                  Facts({"A.",
+                         "\xA0"
+                         "B.",
+                         "\x0b"
+                         "C.",
+                         "\0D."s})},
         FactsCase{"EveryByteValue", test::AllBytes(),
                   Facts({test::AllBytes().substr(0, '.' + 1)})}),
     [](const testing::TestParamInfo<FactsCase> &info) { return info.param.name; });

@@ -10,7 +10,6 @@
 #include <QTextDocument>
 #include <cstdio>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,12 +22,13 @@
 #include "services/text_area.h"
 #include "shell/qvmain.h"
 #include "test_support.h"
-#include "widget_support.h"
+#include "window_test.h"
 
 namespace qv {
 namespace {
 
 using namespace std::string_literals;
+using test::Facts;
 using test::FileSizeLimit;
 using test::ListFolder;
 using test::ReadBytes;
@@ -36,48 +36,22 @@ using test::WriteBytes;
 
 constexpr const char *kCaption = "Knowledge Base Editor";
 
-// Each fact followed by CR LF CR LF, as they stand in a knowledge base.
-std::string Facts(std::initializer_list<std::string> facts)
-{
-    std::string text;
-    for (const std::string &fact : facts) text += fact + "\r\n\r\n";
-    return text;
-}
-
-struct Message {
-    QString text;
-    QString title;
-};
-
 // Drives the controls of an open knowledge base editor window.
-class KBEdDriver {
-public:
+class KBEdWindowTest : public test::WindowTest {
+protected:
     void Bind(KBEd &editor)
     {
         window = editor.Window();
         ASSERT_NE(window, nullptr);
-        area = window->findChild<TextArea *>(QStringLiteral("RichTextBox1"));
-        line = window->findChild<EntryLine *>(QStringLiteral("Text2"));
-        ASSERT_NE(area, nullptr);
-        ASSERT_NE(line, nullptr);
+        area = Find<TextArea>(window, "RichTextBox1");
+        line = Find<EntryLine>(window, "Text2");
     }
 
-    void Click(const char *button)
-    {
-        auto *b = window->findChild<QPushButton *>(QString::fromLatin1(button));
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    // Presses `button` with the file dialog answering `answer` (nullopt: Cancel).
-    void ClickWithDialog(const char *button, std::optional<std::string> answer)
-    {
-        FileDialog::AnswerNextForTesting(std::move(answer));
-        Click(button);
-        EXPECT_EQ(FileDialog::PendingTestAnswers(), 0u) << button << " showed no dialog";
-    }
-    void Load(std::optional<std::string> answer) { ClickWithDialog("Command1", answer); }
-    void Save(std::optional<std::string> answer) { ClickWithDialog("Command2", answer); }
-    void Import(std::optional<std::string> answer) { ClickWithDialog("Command3", answer); }
+    void Click(const char *button) { Press(window, button); }
+    // The buttons that show the file dialog, which answers `answer` (nullopt: Cancel).
+    void Load(std::optional<std::string> answer) { PressWithAnswer(window, "Command1", answer); }
+    void Save(std::optional<std::string> answer) { PressWithAnswer(window, "Command2", answer); }
+    void Import(std::optional<std::string> answer) { PressWithAnswer(window, "Command3", answer); }
 
     void Enter(const QString &typed, Qt::Key key = Qt::Key_Return,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -98,23 +72,17 @@ public:
     EntryLine *line = nullptr;
 };
 
-class KBEdTest : public testing::Test, protected KBEdDriver {
+class KBEdTest : public KBEdWindowTest {
 protected:
     void SetUp() override
     {
-        SetMessageSinkForTesting([this](const QString &text, const QString &title) {
-            messages.push_back({text, title});
-        });
         editor.Open();
         Bind(editor);
     }
-    void TearDown() override { SetMessageSinkForTesting({}); }
 
     std::string Path(std::string_view name) const { return folder.Path(name); }
 
-    test::ProgramFolderFixture folder;
     KBEd editor;
-    std::vector<Message> messages;
 };
 
 TEST_F(KBEdTest, OpensEmptyWithEveryControlInPlace)
@@ -139,8 +107,7 @@ TEST_F(KBEdTest, OpensEmptyWithEveryControlInPlace)
                    {"Command2", "Save KBase...", {432, 60, 81, 19}},
                    {"Command3", "Read From Text File", {432, 79, 81, 29}}};
     for (const auto &b : buttons) {
-        auto *button = window->findChild<QPushButton *>(QString::fromLatin1(b.name));
-        ASSERT_NE(button, nullptr) << b.name;
+        auto *button = Find<QPushButton>(window, b.name);
         EXPECT_EQ(button->text(), QString::fromLatin1(b.caption)) << b.name;
         EXPECT_EQ(button->geometry(), b.geometry) << b.name;
         EXPECT_EQ(button->palette().color(QPalette::Button), ButtonPink) << b.name;
@@ -394,10 +361,10 @@ TEST_F(KBEdTest, AFileThatCannotBeReadChangesNothing)
         EXPECT_EQ(area->Text(), "edited") << c.name;
         EXPECT_EQ(editor.ImportedText(), "Kept. Text.") << c.name;
         ASSERT_EQ(messages.size(), 1u) << c.name;
-        const QString prefix = QStringLiteral("Cannot read file %1:\n")
-                                   .arg(QString::fromStdString(c.failedName));
-        EXPECT_TRUE(messages[0].text.startsWith(prefix)) << c.name << ": "
-                                                         << messages[0].text.toStdString();
+        const QString prefix =
+            QStringLiteral("Cannot read file %1:\n").arg(QString::fromStdString(c.failedName));
+        EXPECT_TRUE(messages[0].text.startsWith(prefix))
+            << c.name << ": " << messages[0].text.toStdString();
         EXPECT_GT(messages[0].text.size(), prefix.size() + 1) << c.name << ": no reason";
         EXPECT_EQ(messages[0].title, QString::fromLatin1(kCaption)) << c.name;
     }
@@ -419,8 +386,7 @@ TEST_F(KBEdTest, LoadImportAndSaveShowTheWaitCursorWhileTheyWork)
     QObject::connect(area, &TextArea::Changed, window,
                      [&] { atChange.push_back(OverrideShape()); });
     std::vector<std::optional<Qt::CursorShape>> atMessage;
-    SetMessageSinkForTesting(
-        [&](const QString &, const QString &) { atMessage.push_back(OverrideShape()); });
+    onMessage = [&] { atMessage.push_back(OverrideShape()); };
     const std::optional<Qt::CursorShape> wait = Qt::WaitCursor;
 
     Load(Path("a.kba"));
@@ -483,8 +449,8 @@ TEST_F(KBEdTest, ASaveThatCannotBeWrittenKeepsTheOldFile)
         ASSERT_EQ(messages.size(), 1u) << c.name;
         const QString prefix =
             QStringLiteral("Cannot write file %1:\n").arg(QString::fromStdString(c.answer));
-        EXPECT_TRUE(messages[0].text.startsWith(prefix)) << c.name << ": "
-                                                         << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[0].text.startsWith(prefix))
+            << c.name << ": " << messages[0].text.toStdString();
         EXPECT_EQ(messages[0].title, QString::fromLatin1(kCaption)) << c.name;
         EXPECT_EQ(area->Text(), big) << c.name;
     }
@@ -494,26 +460,17 @@ TEST_F(KBEdTest, ASaveThatCannotBeWrittenKeepsTheOldFile)
 }
 
 // The editor opened from the main window, closed and opened again.
-class KBEdReopenTest : public testing::Test, protected KBEdDriver {
+class KBEdReopenTest : public KBEdWindowTest {
 protected:
-    void SetUp() override
-    {
-        SetMessageSinkForTesting(
-            [this](const QString &text, const QString &) { messages.push_back(text); });
-        main.show();
-    }
-    void TearDown() override { SetMessageSinkForTesting({}); }
+    void SetUp() override { main.show(); }
     void PressEditKnowledgeBase()
     {
-        QTest::mouseClick(main.findChild<QPushButton *>(QStringLiteral("Command3")),
-                          Qt::LeftButton);
+        Press(&main, "Command3");
         ASSERT_NE(main.KBEditor(), nullptr);
         Bind(*main.KBEditor());
     }
 
-    test::ProgramFolderFixture folder;
     QVMain main;
-    std::vector<QString> messages;
 };
 
 TEST_F(KBEdReopenTest, ReopeningEmptiesTheControlsAndKeepsTheImportedText)

@@ -22,12 +22,10 @@
 #include "services/message.h"
 #include "shell/qvmain.h"
 #include "test_support.h"
-#include "widget_support.h"
+#include "window_test.h"
 
 namespace qv {
 namespace {
-
-constexpr const char *kFilter = "Images Files (*.bmp;*.jpg)|*.bmp;*.jpg";
 
 QString Name(const char *kind, int row)
 {
@@ -40,15 +38,10 @@ QString Name(const char *kind, int row)
 // Locations/broken.jpg; outside it elsewhere/Beach.JPG (yellow),
 // elsewhere/green.bmp (magenta), elsewhere/notes.txt, elsewhere/a,b.bmp and
 // elsewhere/a\b.bmp.
-class LocsWindow : public testing::Test {
+class LocsWindow : public test::WindowTest {
 protected:
     void SetUp() override
     {
-        SetMessageSinkForTesting([this](const QString &text, const QString &title) {
-            messages.push_back(text);
-            titles.push_back(title);
-            if (onMessage) onMessage();
-        });
         test::MakeFolder(folder.Path("Locations"));
         test::MakeFolder(folder.Path("elsewhere"));
         SavePicture("Locations/red.bmp", Qt::red, "BMP");
@@ -63,15 +56,6 @@ protected:
         test::WriteBytes(folder.Path("elsewhere/notes.txt"), "plain text");
         main.show();
     }
-    void TearDown() override
-    {
-        SetMessageSinkForTesting(nullptr);
-        EXPECT_EQ(FileDialog::PendingTestAnswers(), 0u);
-        while (FileDialog::PendingTestAnswers() > 0) {  // never leak into the next test
-            FileDialog dialog(nullptr);
-            dialog.Show(DialogForm::Open, kFilter);
-        }
-    }
     void SavePicture(const char *name, Qt::GlobalColor colour, const char *format)
     {
         QImage picture(30, 20, QImage::Format_RGB888);
@@ -82,13 +66,7 @@ protected:
     std::string Settings() const { return folder.Path("Options.Cfg"); }
     std::string Elsewhere(const char *name) const { return folder.Path("elsewhere/") + name; }
 
-    void Press(QWidget *root, const QString &button)
-    {
-        auto *b = root->findChild<QPushButton *>(button);
-        ASSERT_NE(b, nullptr) << button.toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    void OpenLocations() { Press(&main, QStringLiteral("Command1")); }
+    void OpenLocations() { Press(&main, "Command1"); }
     void CloseLocations()
     {
         ASSERT_NE(Window(), nullptr);
@@ -96,18 +74,18 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(Window(), nullptr);
     }
-    Locs &Editor() { return *main.LocsEditor(); }
-    EditorWindow *Window() { return main.LocsEditor() ? main.LocsEditor()->Window() : nullptr; }
+    Locs &Editor() { return test::Opened(main.LocsEditor()); }
+    EditorWindow *Window() { return test::WindowOf(main.LocsEditor()); }
     void PressOpen(int row) { Press(Window(), Name("Command", row)); }
-    void PressSave() { Press(Window(), QStringLiteral("Command6")); }
+    void PressSave() { Press(Window(), "Command6"); }
 
-    ImageBox *Image(int row) { return Window()->findChild<ImageBox *>(Name("Image", row)); }
-    QLineEdit *Text(int row) { return Window()->findChild<QLineEdit *>(Name("Text", row)); }
+    ImageBox *Image(int row) { return Find<ImageBox>(Window(), Name("Image", row)); }
+    QLineEdit *Text(int row) { return Find<QLineEdit>(Window(), Name("Text", row)); }
     // The colour of the picture a row shows, or an invalid colour for none.
     QColor Shown(int row)
     {
         ImageBox *box = Image(row);
-        if (!box || !box->HasPicture()) return {};
+        if (!box->HasPicture()) return {};
         return box->pixmap().toImage().pixelColor(box->pixmap().width() / 2,
                                                   box->pixmap().height() / 2);
     }
@@ -121,10 +99,6 @@ protected:
         return Editor().Table[std::size_t(row - 1)].PictureName;
     }
 
-    test::ProgramFolderFixture folder;
-    std::vector<QString> messages;
-    std::vector<QString> titles;
-    std::function<void()> onMessage;
     QVMain main;
 };
 
@@ -164,8 +138,7 @@ TEST_F(LocsWindow, LayoutLooksAndFocusOrder)
     };
     for (int row = 1; row <= 5; ++row) {
         const auto &at = rows[row - 1];
-        auto *label = window->findChild<QLabel *>(Name("Label", row));
-        ASSERT_NE(label, nullptr) << row;
+        auto *label = Find<QLabel>(window, Name("Label", row));
         EXPECT_EQ(label->text(), QStringLiteral("Location %1").arg(row));
         EXPECT_EQ(label->geometry(), at.label) << row;
         EXPECT_TRUE(label->font().bold());
@@ -173,27 +146,23 @@ TEST_F(LocsWindow, LayoutLooksAndFocusOrder)
         EXPECT_EQ(label->palette().color(QPalette::Window), LabelBlue);
         EXPECT_TRUE(label->autoFillBackground());
         EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
-        ASSERT_NE(Image(row), nullptr) << row;
         EXPECT_EQ(Image(row)->geometry(), at.image) << row;
         EXPECT_EQ(Image(row)->focusPolicy(), Qt::NoFocus);
-        ASSERT_NE(Text(row), nullptr) << row;
         EXPECT_EQ(Text(row)->geometry(), at.text) << row;
-        auto *button = window->findChild<QPushButton *>(Name("Command", row));
-        ASSERT_NE(button, nullptr) << row;
+        auto *button = Find<QPushButton>(window, Name("Command", row));
         EXPECT_EQ(button->text(), QStringLiteral("Open..."));
         EXPECT_EQ(button->geometry(), at.button) << row;
         EXPECT_NE(button->palette().color(QPalette::Button), ButtonPink);
         EXPECT_FALSE(button->isDefault());
     }
-    auto *save = window->findChild<QPushButton *>(QStringLiteral("Command6"));
-    ASSERT_NE(save, nullptr);
+    auto *save = Find<QPushButton>(window, "Command6");
     EXPECT_EQ(save->text(), QStringLiteral("Save Settings"));
     EXPECT_EQ(save->geometry(), QRect(408, 302, 78, 34));
     EXPECT_NE(window->findChild<FileDialog *>(QStringLiteral("cdl")), nullptr);
 
-    EXPECT_EQ(window->focusWidget(), window->findChild<QWidget *>(QStringLiteral("Command1")));
+    EXPECT_EQ(window->focusWidget(), Find<QWidget>(window, "Command1"));
     QApplication::setActiveWindow(window);
-    window->findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
+    Find<QWidget>(window, "Command1")->setFocus();
     QStringList order;
     for (int i = 0; i < 11; ++i) {
         QWidget *focus = QApplication::focusWidget();
@@ -210,7 +179,7 @@ TEST_F(LocsWindow, LoadShowsTextsAndOnlyThePicturesFoundInLocations)
 {
     WriteSettings(kFiveRows);
     OpenLocations();
-    ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
+    ASSERT_TRUE(messages.empty()) << messages.front().text.toStdString();
     EXPECT_EQ(Editor().OptOther, "[Vemi]\r\nVolume=3\r\n");
     const struct {
         const char *text;
@@ -293,10 +262,11 @@ TEST_F(LocsWindow, SettingsThatCannotBeReadAreReportedAndNeverOverwritten)
     test::WriteBytes(Settings() + "/inside", "kept");
     PressSave();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Cannot read file ") +
-                                       QString::fromStdString(Settings()) + QStringLiteral(":\n")))
-        << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("Nothing was saved.")));
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Cannot read file ") +
+                                            QString::fromStdString(Settings()) +
+                                            QStringLiteral(":\n")))
+        << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("Nothing was saved.")));
     EXPECT_TRUE(std::filesystem::is_directory(Settings()));
     EXPECT_EQ(test::ListFolder(Settings()), "inside");
 
@@ -310,9 +280,9 @@ TEST_F(LocsWindow, SettingsThatCannotBeReadAreReportedAndNeverOverwritten)
     OpenLocations();
     onMessage = nullptr;
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("Cannot read file %1:\nIs a directory.")
-                               .arg(QString::fromStdString(Settings())));
-    EXPECT_EQ(titles[0], QStringLiteral("Locations"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Cannot read file %1:\nIs a directory.")
+                                    .arg(QString::fromStdString(Settings())));
+    EXPECT_EQ(messages[0].title, QStringLiteral("Locations"));
     EXPECT_EQ(textsAtMessage.join(QLatin1Char(' ')),  // the boxes' initial text
               QStringLiteral("Text1 Text1 Text1 Text1 Text1"));
     for (int row = 1; row <= 5; ++row) {
@@ -333,10 +303,10 @@ TEST_F(LocsWindow, AFailedWriteIsReported)
     SetProgramFolderForTesting(folder.Path("plain/"));
     PressSave();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(
-        messages[0].startsWith(QStringLiteral("Cannot write file %1:\n")
-                                   .arg(QString::fromStdString(folder.Path("plain/Options.Cfg")))))
-        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].text.startsWith(
+        QStringLiteral("Cannot write file %1:\n")
+            .arg(QString::fromStdString(folder.Path("plain/Options.Cfg")))))
+        << messages[0].text.toStdString();
     EXPECT_EQ(test::ReadBytes(Settings()), kFiveRows);
 }
 
@@ -387,8 +357,8 @@ TEST_F(LocsWindow, ACommaThatCannotBeStoredStopsTheSaveAndNamesTheRow)
     TypeInto(3, QStringLiteral("North, then west"));
     PressSave();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("The text of Location 3 holds a comma, which the "
-                                          "settings file cannot store.\nNothing was saved."));
+    EXPECT_EQ(messages[0].text, QStringLiteral("The text of Location 3 holds a comma, which the "
+                                               "settings file cannot store.\nNothing was saved."));
     EXPECT_EQ(test::ReadBytes(Settings()), kFiveRows);
 
     TypeInto(3, QStringLiteral("North then west"));
@@ -457,8 +427,8 @@ TEST_F(LocsWindow, PictureChoiceThatCannotBeTakenLeavesTheRowAsItWas)
         FileDialog::AnswerNextForTesting(c.chosen);
         PressOpen(1);
         ASSERT_EQ(messages.size(), 1u) << c.name;
-        EXPECT_TRUE(messages[0].startsWith(c.message))
-            << c.name << ": " << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].text.startsWith(c.message))
+            << c.name << ": " << messages[0].text.toStdString();
         EXPECT_TRUE(Near(Shown(1), Qt::red)) << c.name;
         EXPECT_EQ(Picture(1), "red.bmp") << c.name;
     }

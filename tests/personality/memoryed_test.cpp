@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -29,19 +30,14 @@
 #include "services/text_area.h"
 #include "shell/qvmain.h"
 #include "test_support.h"
-#include "widget_support.h"
+#include "window_test.h"
 
 namespace qv {
 namespace {
 
-const std::string kCrLf = "\r\n";
+using test::Repeat;
 
-std::string Repeat(const std::string &s, int n)
-{
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
+const std::string kCrLf = "\r\n";
 
 std::string MemoryFileBytes(const std::string &general, const std::string &matchWords,
                             const std::string &wontSay)
@@ -56,25 +52,18 @@ std::string QuestionFileBytes(const std::string &questions)
 }
 
 // The editor as the user reaches it: through the main window's button.
-class MemoryEdWindow : public testing::Test {
+class MemoryEdWindow : public test::WindowTest {
 protected:
-    void SetUp() override
-    {
-        SetMessageSinkForTesting([this](const QString &text, const QString &title) {
-            messages.push_back({text, title});
-        });
-        main.show();
-    }
+    void SetUp() override { main.show(); }
     void TearDown() override
     {
-        SetMessageSinkForTesting(nullptr);
-        if (main.MemoryEditor() && Window()) CloseEditor();
+        if (Window()) CloseEditor();
+        WindowTest::TearDown();
     }
 
     void OpenEditor()
     {
-        QTest::mouseClick(main.findChild<QPushButton *>(QStringLiteral("Command2")),
-                          Qt::LeftButton);
+        Press(&main, "Command2");
         ASSERT_NE(Window(), nullptr);
     }
     void CloseEditor()
@@ -84,20 +73,21 @@ protected:
         ASSERT_EQ(Window(), nullptr);
     }
 
-    MemoryEd &Editor() { return *main.MemoryEditor(); }
-    QWidget *Window() { return main.MemoryEditor()->Window(); }
+    MemoryEd &Editor() { return test::Opened(main.MemoryEditor()); }
+    QWidget *Window() { return test::WindowOf(main.MemoryEditor()); }
     template <class T>
-    T *Control(const char *name)
+    T *Control(const char *name, std::source_location at = std::source_location::current())
     {
-        T *control = Window()->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return Find<T>(Window(), name, at);
     }
     TextArea *Area() { return Control<TextArea>("RichTextBox1"); }
     EntryLine *Entry() { return Control<EntryLine>("Text2"); }
     QLabel *Marker() { return Control<QLabel>("Label3"); }
 
-    void Click(const char *name) { QTest::mouseClick(Control<QWidget>(name), Qt::LeftButton); }
+    void Click(const char *name, std::source_location at = std::source_location::current())
+    {
+        Press(Window(), name, at);
+    }
     void Select(const QString &entry)
     {
         auto *list = Control<QListWidget>("List1");
@@ -132,9 +122,7 @@ protected:
         test::WriteBytes(folder.Path("Sam.qas"), QuestionFileBytes("\r\n#Who?&Sam%"));
     }
 
-    test::ProgramFolderFixture folder;
     QVMain main;
-    std::vector<std::pair<QString, QString>> messages;
 };
 
 TEST_F(MemoryEdWindow, LayoutColoursFontsAndFocusAtOpening)
@@ -171,7 +159,6 @@ TEST_F(MemoryEdWindow, LayoutColoursFontsAndFocusAtOpening)
     };
     for (const auto &c : controls) {
         QWidget *w = Control<QWidget>(c.name);
-        ASSERT_NE(w, nullptr);
         EXPECT_STREQ(w->metaObject()->className(), c.className) << c.name;
         EXPECT_EQ(w->geometry(), c.geometry) << c.name;
         EXPECT_EQ(w->isEnabled(), c.enabled) << c.name;
@@ -255,8 +242,8 @@ TEST_F(MemoryEdWindow, LoadShowsTheGeneralTextAndSaveWritesThePair)
 
     Click("Command5");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], std::make_pair(QStringLiteral("Personality Saved"),
-                                          QStringLiteral("Personality Saved")));
+    EXPECT_EQ(messages[0], (test::Message{QStringLiteral("Personality Saved"),
+                                          QStringLiteral("Personality Saved")}));
     EXPECT_EQ(test::ReadBytes(folder.Path("Sam.mem")),
               MemoryFileBytes("Hi\r\nthere" + Repeat(kCrLf, 7), "cat\r\n", "dog\r\n"));
     EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), QuestionFileBytes("\r\n#Who?&Sam%\r\n"));
@@ -418,7 +405,7 @@ TEST_F(MemoryEdWindow, ReopeningShowsTheKeptGeneralTextSoSaveWritesWhatIsShown)
     EXPECT_EQ(Editor().Memory(), general);
     Click("Command5");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].first, QStringLiteral("Personality Saved"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Personality Saved"));
     EXPECT_EQ(test::ReadBytes(folder.Path("Sam.mem")),
               MemoryFileBytes(general, "cat\r\n", "dog\r\n"));
 
@@ -438,21 +425,26 @@ TEST_F(MemoryEdWindow, SavingWithoutAPersonalityWritesNothing)
     test::TypeText(Area(), QStringLiteral("text"));
     Click("Command5");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].first.contains(QStringLiteral("No personality is loaded")));
-    EXPECT_NE(messages[0].first, QStringLiteral("Personality Saved"));
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("No personality is loaded")));
+    EXPECT_NE(messages[0].text, QStringLiteral("Personality Saved"));
 
     // A load with no entry selected empties the kept texts, reads nothing and
-    // leaves the area as it was; saving then writes nothing either.
+    // leaves the area as it was, also what was typed into it just before; the
+    // general text takes the area's text again at its next change. Saving
+    // then writes nothing either.
     Load(QStringLiteral("Sam"));
+    test::TypeText(Area(), QStringLiteral("x"));
     Control<QListWidget>("List1")->clearSelection();
     Click("Command1");
     EXPECT_EQ(Editor().CurrentPersonality, "");
     EXPECT_EQ(Editor().Memory(), "");
     EXPECT_EQ(Editor().MatchWords, "");
-    EXPECT_EQ(Area()->Text(), "Hi\r\nthere" + Repeat(kCrLf, 7));
+    EXPECT_EQ(Area()->Text(), "xHi\r\nthere" + Repeat(kCrLf, 7));
+    test::TypeText(Area(), QStringLiteral("y"));
+    EXPECT_EQ(Editor().Memory(), "xyHi\r\nthere" + Repeat(kCrLf, 7));
     Click("Command5");
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_TRUE(messages[1].first.contains(QStringLiteral("No personality is loaded")));
+    EXPECT_TRUE(messages[1].text.contains(QStringLiteral("No personality is loaded")));
     EXPECT_EQ(test::ListFolder(folder.Folder()), "Sam.mem Sam.qas");
     EXPECT_EQ(test::ReadBytes(folder.Path("Sam.mem")),
               MemoryFileBytes("Hi\r\nthere", "cat\r\n", "dog\r\n"));
@@ -481,9 +473,9 @@ TEST_F(MemoryEdWindow, FailedLoadChangesNothingAndNamesTheFile)
         Load(QString::fromLatin1(f.entry));
         ASSERT_EQ(messages.size(), 1u) << f.entry;
         EXPECT_TRUE(
-            messages[0].first.startsWith(QStringLiteral("Cannot read file %1:\n")
-                                             .arg(QString::fromStdString(folder.Path(f.file)))))
-            << messages[0].first.toStdString();
+            messages[0].text.startsWith(QStringLiteral("Cannot read file %1:\n")
+                                            .arg(QString::fromStdString(folder.Path(f.file)))))
+            << messages[0].text.toStdString();
         EXPECT_EQ(Editor().CurrentPersonality, "Sam") << f.entry;
         EXPECT_EQ(Editor().Memory(), shown) << f.entry;
         EXPECT_EQ(Editor().QandAFile(), "\r\n#Who?&Sam%\r\n") << f.entry;
@@ -512,9 +504,9 @@ TEST_F(MemoryEdWindow, FailedSaveNamesTheFileAndKeepsTheOldPair)
     Click("Command5");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(
-        messages[0].first.startsWith(QStringLiteral("Cannot write file %1:\n")
-                                         .arg(QString::fromStdString(folder.Path("Sam.mem")))))
-        << messages[0].first.toStdString();
+        messages[0].text.startsWith(QStringLiteral("Cannot write file %1:\n")
+                                        .arg(QString::fromStdString(folder.Path("Sam.mem")))))
+        << messages[0].text.toStdString();
     EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), oldQuestions);
     EXPECT_EQ(test::ListFolder(folder.Folder()), "Sam.mem Sam.qas");
 }
@@ -536,10 +528,7 @@ TEST_F(MemoryEdWindow, LoadAndSaveShowTheWaitCursorWhileTheyWork)
     QObject::connect(Area(), &TextArea::Changed, Window(),
                      [&] { atChange.push_back(OverrideShape()); });
     std::vector<std::optional<Qt::CursorShape>> atMessage;
-    SetMessageSinkForTesting([&](const QString &text, const QString &title) {
-        messages.push_back({text, title});
-        atMessage.push_back(OverrideShape());
-    });
+    onMessage = [&] { atMessage.push_back(OverrideShape()); };
 
     Load(QStringLiteral("Sam"));
     EXPECT_EQ(Area()->Text(), "Hi\r\nthere" + Repeat(kCrLf, 7));
@@ -559,7 +548,7 @@ TEST_F(MemoryEdWindow, LoadAndSaveShowTheWaitCursorWhileTheyWork)
         EXPECT_EQ(atMessage, std::vector<std::optional<Qt::CursorShape>>{std::nullopt});
         EXPECT_EQ(OverrideShape(), std::nullopt);
     }
-    EXPECT_EQ(messages[0].first.left(17), QStringLiteral("Cannot read file "));
+    EXPECT_EQ(messages[0].text.left(17), QStringLiteral("Cannot read file "));
     EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), QuestionFileBytes("\r\n#Who?&Sam%\r\n"));
 }
 
@@ -573,7 +562,7 @@ TEST_F(MemoryEdWindow, ACodeBytePastedIntoATextIsNamedAndNothingIsSaved)
     Area()->insertPlainText(QStringLiteral("\r\nab") + QChar(0x03));  // as a paste does
     Click("Command5");
     ASSERT_EQ(messages.size(), 1u);
-    const QString &text = messages[0].first;
+    const QString &text = messages[0].text;
     EXPECT_TRUE(text.contains(QStringLiteral("the question/answer text"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("code 3"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("position 19 (line 4)"))) << text.toStdString();
@@ -592,7 +581,7 @@ TEST_F(MemoryEdWindow, AQuestionFileHoldingTheLineBreakCodeIsSavedBackAsItWasLoa
     Click("Option2");  // the text goes through the text area and back
     Click("Command5");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].first, QStringLiteral("Personality Saved"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Personality Saved"));
     EXPECT_EQ(test::ReadBytes(folder.Path("Sam.qas")), questionFile + kCrLf);
 }
 

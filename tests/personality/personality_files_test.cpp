@@ -1,9 +1,8 @@
 #include "personality/personality_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
+#include <memory>
 #include <string>
 
 #include "personality/substitution.h"
@@ -13,37 +12,10 @@ namespace qv {
 namespace {
 
 using Result = PersonalitySaveOutcome::Result;
+using test::FileSizeLimit;
+using test::Repeat;
 
 const std::string kCrLf = "\r\n";
-
-std::string Repeat(const std::string &s, int n)
-{
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-// Files may grow no larger than the given size while this lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int);
-};
 
 // What a load leaves in the four kept texts.
 struct Loaded {

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace qv {
 namespace {
+
+using test::Repeat;
 
 // What an entry holds before SplitWords runs, to see which entries it wrote.
 const std::string kUnset = "<unset>";
@@ -33,13 +37,6 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-std::string Repeat(const std::string &unit, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i) text += unit;
-    return text;
 }
 
 // Shows bytes outside the printable range as \xNN in failure messages.
@@ -107,21 +104,19 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"ApostropheAtStart", "'Tis the season", {"'", "Tis", "the", "season"}},
         SplitCase{"ApostrophesAroundLetter", "rock 'n' roll", {"rock", "'", "n", "'", "roll"}},
         SplitCase{"ApostropheBeforeSpace", "the dogs' bone", {"the", "dogs", "'", "bone"}},
-        SplitCase{"ApostropheBetweenLetters", "It's 5 o'clock.",
-                  {"It's", "5", "o'clock", "."}},
+        SplitCase{"ApostropheBetweenLetters", "It's 5 o'clock.", {"It's", "5", "o'clock", "."}},
         SplitCase{"ApostropheBeforeDigit", "'90s music", {"'", "90s", "music"}},
         SplitCase{"TwoApostrophes", "a''b", {"a", "'", "'", "b"}},
-        SplitCase{"DecimalNumber", "It costs 3.50 dollars.",
-                  {"It", "costs", "3.50", "dollars", "."}},
-        SplitCase{"Abbreviations", "Mr. Smith e.g. this...",
+        SplitCase{
+            "DecimalNumber", "It costs 3.50 dollars.", {"It", "costs", "3.50", "dollars", "."}},
+        SplitCase{"Abbreviations",
+                  "Mr. Smith e.g. this...",
                   {"Mr", ".", "Smith", "e.g", ".", "this..", "."}},
         SplitCase{"DoubleQuotes", "He said \"hi.\"", {"He", "said", "\"", "hi.", "\""}},
         SplitCase{"Parentheses", "(see p.) ok", {"(", "see", "p.", ")", "ok"}},
         SplitCase{"RunsOfSpaces", "  a  b   c  ", {"a", "b", "c"}},
-        SplitCase{"OtherMarksStayInWord", "x;y:z-w", {"x;y:z-w"}},
-        SplitCase{"EmptyText", "", {}},
-        SplitCase{"SpacesOnly", "   ", {}},
-        SplitCase{"TabIsNoSpace", "a\tb", {"a\tb"}}),
+        SplitCase{"OtherMarksStayInWord", "x;y:z-w", {"x;y:z-w"}}, SplitCase{"EmptyText", "", {}},
+        SplitCase{"SpacesOnly", "   ", {}}, SplitCase{"TabIsNoSpace", "a\tb", {"a\tb"}}),
     CaseName<SplitCase>);
 
 // A list of 101 entries holds at most 99 words and marks; the rest is dropped.
@@ -129,15 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
     ListSize, SplitWordsTest,
     testing::Values(
         SplitCase{"HundredTwentyWordsKeepFirst99", Join(Numbered(120)), Numbered(99)},
-        SplitCase{"CommaAfterWord99IsDropped",
-                  Join(Numbered(98)) + " end, more words here",
+        SplitCase{"CommaAfterWord99IsDropped", Join(Numbered(98)) + " end, more words here",
                   Concat(Numbered(98), {"end"})},
         SplitCase{"FullStopAfter99WordsIsDropped", Join(Numbered(99)) + ".", Numbered(99)},
         SplitCase{"ExactlyFullWithoutLoss", Join(Numbered(99)), Numbered(99)},
         SplitCase{"TwoEntriesHoldNothing", "a b", {}, 2},
         SplitCase{"FiveEntriesHoldThree", "a, b c", {"a", ",", "b"}, 5},
-        SplitCase{"LargeListKeepsAll", Join(Numbered(300)) + ".",
-                  Concat(Numbered(300), {"."}), 400}),
+        SplitCase{"LargeListKeepsAll", Join(Numbered(300)) + ".", Concat(Numbered(300), {"."}),
+                  400}),
     CaseName<SplitCase>);
 
 TEST(SplitWordsSmallList, GrowsToTwoEntriesHoldingOnlyTheEndEntry)
@@ -161,40 +155,42 @@ struct TextCase {
 
 void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
 
-class TidySpacingTest : public testing::TestWithParam<TextCase> {};
-
-TEST_P(TidySpacingTest, Tidies)
+// Runs `rewrite`, one of the routines that change a text in place, on the
+// case's text and compares with its result.
+void ExpectRewrite(void (*rewrite)(std::string &), const TextCase &c)
 {
-    const TextCase &c = GetParam();
     std::string text = c.text;
-    TidySpacing(text);
+    rewrite(text);
     EXPECT_EQ(Visible(text), Visible(c.result)) << "text '" << Visible(c.text) << "'";
 }
 
+class TidySpacingTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TidySpacingTest, Tidies) { ExpectRewrite(TidySpacing, GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(
     Sentences, TidySpacingTest,
-    testing::Values(
-        TextCase{"SpaceBeforeFullStop", " you love me .", "you love me."},
-        TextCase{"RunsOfSpaces", "  a   b  ", "a b"},
-        TextCase{"CommaAndExclamation", " hello , world !", "hello, world!"},
-        TextCase{"QuestionThenExclamation", " why ? !", "why?!"},
-        TextCase{"RunBeforeComma", "a  ,b", "a,b"},
-        TextCase{"FullStopStartingWord", " costs .50", "costs.50"},
-        TextCase{"ParenthesesKeepSpaces", " ( really ) love", "( really ) love"},
-        TextCase{"DoubleQuotesTakeInnerSpaces", " he said \" hi there \" .",
-                 "he said \"hi there\"."},
-        TextCase{"TwoQuotations", " \" a \" \" b \"", "\"a\" \"b\""},
-        TextCase{"ApostropheQuotation", " ' hello ' he said", "'hello' he said"},
-        TextCase{"LoneApostropheOpens", " the dogs ' bone", "the dogs 'bone"},
-        TextCase{"ApostropheInWordStays", " it's fine", "it's fine"},
-        TextCase{"LastApostropheOpensTakingNothing", " x '", "x '"},
-        TextCase{"FirstApostropheOpens", "' x", "'x"},
-        TextCase{"ApostropheClosesDoubleQuote", " \"It's 'x'\"", "\"It's'x'\""},
-        TextCase{"MixedMarksShareFlag", " I said \" it 's \" ok", "I said \"it's \"ok"},
-        TextCase{"MarkAfterClosingMarkIsExamined", " \"a \"\" b", "\"a\"\"b"},
-        TextCase{"SingleSpace", " ", ""},
-        TextCase{"EmptyText", "", ""},
-        TextCase{"OpenQuotationAtEnd", " say \" hi", "say \"hi"}),
+    testing::Values(TextCase{"SpaceBeforeFullStop", " you love me .", "you love me."},
+                    TextCase{"RunsOfSpaces", "  a   b  ", "a b"},
+                    TextCase{"CommaAndExclamation", " hello , world !", "hello, world!"},
+                    TextCase{"QuestionThenExclamation", " why ? !", "why?!"},
+                    TextCase{"RunBeforeComma", "a  ,b", "a,b"},
+                    TextCase{"FullStopStartingWord", " costs .50", "costs.50"},
+                    TextCase{"ParenthesesKeepSpaces", " ( really ) love", "( really ) love"},
+                    TextCase{"DoubleQuotesTakeInnerSpaces", " he said \" hi there \" .",
+                             "he said \"hi there\"."},
+                    TextCase{"TwoQuotations", " \" a \" \" b \"", "\"a\" \"b\""},
+                    TextCase{"ApostropheQuotation", " ' hello ' he said", "'hello' he said"},
+                    TextCase{"LoneApostropheOpens", " the dogs ' bone", "the dogs 'bone"},
+                    TextCase{"ApostropheInWordStays", " it's fine", "it's fine"},
+                    TextCase{"LastApostropheOpensTakingNothing", " x '", "x '"},
+                    TextCase{"FirstApostropheOpens", "' x", "'x"},
+                    TextCase{"ApostropheClosesDoubleQuote", " \"It's 'x'\"", "\"It's'x'\""},
+                    TextCase{"MixedMarksShareFlag", " I said \" it 's \" ok",
+                             "I said \"it's \"ok"},
+                    TextCase{"MarkAfterClosingMarkIsExamined", " \"a \"\" b", "\"a\"\"b"},
+                    TextCase{"SingleSpace", " ", ""}, TextCase{"EmptyText", "", ""},
+                    TextCase{"OpenQuotationAtEnd", " say \" hi", "say \"hi"}),
     CaseName<TextCase>);
 
 // ---------------------------------------------------------------------------
@@ -204,10 +200,7 @@ class CapitalizeFirstTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(CapitalizeFirstTest, UpperCasesFirstCharacterOnly)
 {
-    const TextCase &c = GetParam();
-    std::string text = c.text;
-    CapitalizeFirst(text);
-    EXPECT_EQ(Visible(text), Visible(c.result));
+    ExpectRewrite(CapitalizeFirst, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,13 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SwapPersonTest : public testing::TestWithParam<TextCase> {};
 
-TEST_P(SwapPersonTest, Rewrites)
-{
-    const TextCase &c = GetParam();
-    std::string text = c.text;
-    SwapPerson(text);
-    EXPECT_EQ(Visible(text), Visible(c.result)) << "text '" << Visible(c.text) << "'";
-}
+TEST_P(SwapPersonTest, Rewrites) { ExpectRewrite(SwapPerson, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Sentences, SwapPersonTest,
@@ -247,11 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"AreBeforeYou", "Are you happy?", "Am I happy?"},
         TextCase{"AreBeforeYouAnd", "Are you and I friends?", "Am me and you friends?"},
         TextCase{"AreAfterReplacedMe", "You and me are friends.", "Me and you are friends."},
-        TextCase{"MineAndYours", "You are mine, and I am yours.",
-                 "I am yours, and you are mine."},
+        TextCase{"MineAndYours", "You are mine, and I am yours.", "I am yours, and you are mine."},
         TextCase{"FirstAmStays", "Am I late?", "Am you late?"},
-        TextCase{"AmAfterNumberStays", "I wake at 7 am every day.",
-                 "You wake at 7 am every day."},
+        TextCase{"AmAfterNumberStays", "I wake at 7 am every day.", "You wake at 7 am every day."},
         TextCase{"AmAfterWordAndAfterNumber", "I am 7 am", "You are 7 am"},
         TextCase{"YoursOrMine", "is this yours or mine?", "Is this mine or yours?"},
         TextCase{"CapitalsReplacedInOwnCase", "YOU ARE MY FRIEND.", "I am your FRIEND."},
@@ -263,39 +248,35 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ApostropheWithoutLetterOpensQuotation", "the boys' toys are mine",
                  "The boys 'toys are mine"},
         TextCase{"UserSpacingNotKept", "  I   love   you .  ", "You love me."},
-        TextCase{"EmptyText", "", ""},
-        TextCase{"SpacesOnly", "   ", ""},
+        TextCase{"EmptyText", "", ""}, TextCase{"SpacesOnly", "   ", ""},
         TextCase{"WorkedExample", "You are my friend.", "I am your friend."}),
     CaseName<TextCase>);
 
 // Lines of more than 99 words and marks keep every one of them.
 INSTANTIATE_TEST_SUITE_P(
     LongLines, SwapPersonTest,
-    testing::Values(
-        TextCase{"HundredTimesIKeepsEveryWord", Join(std::vector<std::string>(100, "I")),
-                 "You" + Repeat(" you", 99)},
-        TextCase{"FullStopAfter98WordsAndYouIsKept", Join(Numbered(98)) + " you.",
-                 "W" + Join(Numbered(98)).substr(1) + " me."},
-        TextCase{"ThirtySentencesKeepAll", Repeat("I love you. ", 30),
-                 "You love me." + Repeat(" you love me.", 29)}),
+    testing::Values(TextCase{"HundredTimesIKeepsEveryWord",
+                             Join(std::vector<std::string>(100, "I")), "You" + Repeat(" you", 99)},
+                    TextCase{"FullStopAfter98WordsAndYouIsKept", Join(Numbered(98)) + " you.",
+                             "W" + Join(Numbered(98)).substr(1) + " me."},
+                    TextCase{"ThirtySentencesKeepAll", Repeat("I love you. ", 30),
+                             "You love me." + Repeat(" you love me.", 29)}),
     CaseName<TextCase>);
 
 // Any byte string is a valid line.
 INSTANTIATE_TEST_SUITE_P(
     BadInput, SwapPersonTest,
-    testing::Values(
-        TextCase{"TabOnly", "\t", "\t"},
-        TextCase{"OnlyMarks", "?!.,()\"'", "?!., ( ) \"'"},
-        TextCase{"FullStopsOnly", "....", "...."},
-        TextCase{"ApostropheOnly", "'", "'"},
-        TextCase{"DoubleQuoteOnly", "\"", "\""},
-        TextCase{"BytesAbove127", "I \xE9t\xE9 you.", "You \xE9t\xE9 me."},
-        TextCase{"BytesAbove127AroundYou", "\xE0 you \xFF", "\xE0 I \xFF"},
-        TextCase{"ControlCharactersStayInWords", "I\tlove you\r\n", "I\tlove you\r\n"},
-        TextCase{"NulByte", std::string("you\0 I", 6), std::string("You\0 you", 8)},
-        TextCase{"OpenDoubleQuote", "He said \"I love you", "He said \"I love you"},
-        TextCase{"OpenApostrophe", "'I love you", "'I love you"},
-        TextCase{"QuoteAtEnd", "I love \"", "You love \""}),
+    testing::Values(TextCase{"TabOnly", "\t", "\t"},
+                    TextCase{"OnlyMarks", "?!.,()\"'", "?!., ( ) \"'"},
+                    TextCase{"FullStopsOnly", "....", "...."},
+                    TextCase{"ApostropheOnly", "'", "'"}, TextCase{"DoubleQuoteOnly", "\"", "\""},
+                    TextCase{"BytesAbove127", "I \xE9t\xE9 you.", "You \xE9t\xE9 me."},
+                    TextCase{"BytesAbove127AroundYou", "\xE0 you \xFF", "\xE0 I \xFF"},
+                    TextCase{"ControlCharactersStayInWords", "I\tlove you\r\n", "I\tlove you\r\n"},
+                    TextCase{"NulByte", std::string("you\0 I", 6), std::string("You\0 you", 8)},
+                    TextCase{"OpenDoubleQuote", "He said \"I love you", "He said \"I love you"},
+                    TextCase{"OpenApostrophe", "'I love you", "'I love you"},
+                    TextCase{"QuoteAtEnd", "I love \"", "You love \""}),
     CaseName<TextCase>);
 
 // ---------------------------------------------------------------------------
@@ -319,9 +300,7 @@ TEST(MillionCharacters, ApostrophesPairUp)
 
 TEST(MillionCharacters, EveryByteValueLeavesTidySpacing)
 {
-    std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    std::string text = Repeat(all, 1'000'000 / 256 + 1);
+    std::string text = Repeat(test::AllBytes(), 1'000'000 / 256 + 1);
     SwapPerson(text);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find("  "), std::string::npos);

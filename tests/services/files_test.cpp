@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <random>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "services/descriptor.h"
@@ -104,13 +104,13 @@ TEST(CheckTextFits, WeighsTheBytesAndTheLinesAgainstTheFreeMemory)
         {"empty text", 0, 0, 0, MB, ""},
         {"long lines", 100 * MB, 100 * MB, 10, 1024 * MB, ""},
         {"too many bytes", 200 * MB, 200 * MB, 0, 1024 * MB,
-         "File too large (209,715,200 bytes): showing it needs about 1,201 MB of memory, and "
+         "File too large (209,715,200 bytes): showing it needs about 1,401 MB of memory, and "
          "1,024 MB are free"},
         {"too many lines, the file's own size given", MB, 10 * MB, 5 * MB, 1024 * MB,
-         "File too large (1,048,576 bytes): showing it needs about 2,561 MB of memory, and "
+         "File too large (1,048,576 bytes): showing it needs about 1,071 MB of memory, and "
          "1,024 MB are free"},
-        {"more characters than a text area holds", std::uint64_t{3} << 30,
-         std::uint64_t{3} << 30, 0, ~std::uint64_t{0},
+        {"more characters than a text area holds", std::uint64_t{3} << 30, std::uint64_t{3} << 30,
+         0, ~std::uint64_t{0},
          "File too large (3,221,225,472 bytes): a text area holds at most 2,147,483,646 "
          "characters"},
     };
@@ -128,8 +128,13 @@ TEST(CountLineBreaks, CountsPairsAndLoneBreaksOnce)
     const struct {
         std::string_view text;
         std::uint64_t breaks;
-    } cases[] = {{"", 0}, {"abc", 0}, {"\r\n", 1},  {"\r", 1},
-                 {"\n", 1}, {"\r\r\n", 2}, {"a\r\nb\nc\rd\n\r", 5}};
+    } cases[] = {{"", 0},
+                 {"abc", 0},
+                 {"\r\n", 1},
+                 {"\r", 1},
+                 {"\n", 1},
+                 {"\r\r\n", 2},
+                 {"a\r\nb\nc\rd\n\r", 5}};
     for (const auto &c : cases) EXPECT_EQ(CountLineBreaks(c.text), c.breaks) << c.text;
 }
 
@@ -255,7 +260,9 @@ TEST(WriteWholeFile, ALinkSavesIntoTheFileItNames)
         {"a link to a link", {{"link", "middle"}, {"middle", "real"}}, "real", ""},
         {"a link into a folder", {{"link", "sub/inner"}}, "sub/inner", ""},
         {"a link to a file not there yet", {{"link", "made"}}, "made", ""},
-        {"a link loop", {{"link", "loop"}, {"loop", "link"}}, nullptr,
+        {"a link loop",
+         {{"link", "loop"}, {"loop", "link"}},
+         nullptr,
          "Too many levels of symbolic links"},
     };
     for (const auto &c : cases) {
@@ -421,7 +428,8 @@ TEST(WriteWholeFile, KilledSavesLeaveNothingAfterTheNextSave)
 TEST(WriteWholeFile, SparesTheTemporaryFileOfARunningSave)
 {
     ProgramFolderFixture folder;
-    for (const char *name : {".qvsave.Held01", ".qvsave.Stale1", ".qvsave.Short", "x.qvsave.Other1"})
+    for (const char *name :
+         {".qvsave.Held01", ".qvsave.Stale1", ".qvsave.Short", "x.qvsave.Other1"})
         WriteBytes(folder.Path(name), "left");
     const Descriptor held(::open(folder.Path(".qvsave.Held01").c_str(), O_RDONLY));
     ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);

@@ -35,7 +35,7 @@
 #include "services/message.h"
 #include "services/text_area.h"
 #include "test_support.h"
-#include "widget_support.h"
+#include "window_test.h"
 
 namespace qv {
 namespace {
@@ -195,13 +195,22 @@ void ProcessEventsUntilIdle()
     }
 }
 
-TEST(TextArea, ALongTextLeavesTheViewItsWidth)
-{
+// A text area of the knowledge base editor's size, in a window on the screen.
+class TextAreaOnScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(420, 400);
+        area.setGeometry(10, 10, 396, 356);
+        window.show();
+    }
+
     QWidget window;
-    window.resize(420, 400);
-    TextArea area(&window, QStringLiteral("RichTextBox1"));
-    area.setGeometry(10, 10, 396, 356);
-    window.show();
+    TextArea area{&window, QStringLiteral("RichTextBox1")};
+};
+
+TEST_F(TextAreaOnScreen, ALongTextLeavesTheViewItsWidth)
+{
     ProcessEventsUntilIdle();
     const int width = area.viewport()->width();
     std::string lines;
@@ -214,13 +223,8 @@ TEST(TextArea, ALongTextLeavesTheViewItsWidth)
     EXPECT_EQ(area.viewport()->width(), width);
 }
 
-TEST(TextArea, TheViewScrollsAcrossTheWidestLineUntilANewTextIsSet)
+TEST_F(TextAreaOnScreen, TheViewScrollsAcrossTheWidestLineUntilANewTextIsSet)
 {
-    QWidget window;
-    window.resize(420, 400);
-    TextArea area(&window, QStringLiteral("RichTextBox1"));
-    area.setGeometry(10, 10, 396, 356);
-    window.show();
     const std::string wide(300, 'w');
     std::string text = "short\r\n" + wide + "\r\n";
     for (int i = 0; i < 50; ++i) text += "short\r\n";
@@ -522,9 +526,8 @@ TEST_F(HeldKeyTest, AReleaseWhoseWindowEndsLateWaitsOnceMoreForItsPress)
     EXPECT_EQ(linesSeen.size(), 1u);
 }
 
-class FileDialogTest : public testing::Test {
+class FileDialogTest : public test::WindowTest {
 protected:
-    test::ProgramFolderFixture folder;
     QWidget window;
     FileDialog dialog{&window};
 };
@@ -630,7 +633,7 @@ TEST_F(ImageBoxTest, BmpAndJpegAreStretchedToTheBox)
         ASSERT_TRUE(box.HasPicture());
         const QImage shown = box.grab().toImage();
         EXPECT_EQ(shown.size(), QSize(78, 61));
-        EXPECT_GT(qRed(shown.pixel(5, 55)), 200) << name;   // left half red, full height
+        EXPECT_GT(qRed(shown.pixel(5, 55)), 200) << name;    // left half red, full height
         EXPECT_GT(qBlue(shown.pixel(72, 55)), 200) << name;  // right half blue
     }
     EXPECT_EQ(box.size(), QSize(78, 61));
@@ -670,13 +673,13 @@ std::string BmpHeader(std::uint32_t width, std::uint32_t height)
     };
     header[0] = 'B';
     header[1] = 'M';
-    put(2, 54, 4);       // file size
-    put(10, 54, 4);      // offset of the pixels
-    put(14, 40, 4);      // size of the info header
+    put(2, 54, 4);   // file size
+    put(10, 54, 4);  // offset of the pixels
+    put(14, 40, 4);  // size of the info header
     put(18, width, 4);
     put(22, height, 4);
-    put(26, 1, 2);       // planes
-    put(28, 24, 2);      // bits per pixel
+    put(26, 1, 2);   // planes
+    put(28, 24, 2);  // bits per pixel
     return header;
 }
 
@@ -730,23 +733,20 @@ TEST(Message, ShowsPromptAndTitleWithOneOkButtonAndNoIcon)
 
 TEST(Message, FileFailuresNameTheFileAndTheReason)
 {
-    QString text, title;
-    SetMessageSinkForTesting([&](const QString &t, const QString &c) {
-        text = t;
-        title = c;
-    });
+    test::MessageCatcher caught;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Locations"));
     ShowWriteFailure(&window, "/tmp/Options.Cfg", "Permission denied");
-    SetMessageSinkForTesting({});
-    EXPECT_EQ(text, QStringLiteral("Cannot write file /tmp/Options.Cfg:\nPermission denied."));
-    EXPECT_EQ(title, QStringLiteral("Locations"));
+    ASSERT_EQ(caught.messages.size(), 1u);
+    EXPECT_EQ(caught.messages[0].text,
+              QStringLiteral("Cannot write file /tmp/Options.Cfg:\nPermission denied."));
+    EXPECT_EQ(caught.messages[0].title, QStringLiteral("Locations"));
 }
 
 TEST(EditorWindow, BackgroundIsDrawnUnscaledFromTheTopLeft)
 {
-    EditorWindow window(QStringLiteral("QVMain"), QStringLiteral("V.E.M.I. Quorvane"),
-                        {396, 366}, QStringLiteral(":/qvmain.bmp"), OnClose::Keep);
+    EditorWindow window(QStringLiteral("QVMain"), QStringLiteral("V.E.M.I. Quorvane"), {396, 366},
+                        QStringLiteral(":/qvmain.bmp"), OnClose::Keep);
     ASSERT_EQ(window.Background().size(), QSize(397, 367));
     EXPECT_EQ(window.size(), QSize(396, 366));
     window.resize(500, 450);
@@ -797,12 +797,11 @@ TEST(Artwork, BackgroundsHaveTheirSizesAt24BitsAndTheIconTwoDepths)
 TEST(Look, ButtonsAndFonts)
 {
     QWidget window;
-    QPushButton *graphical = MakeButton(&window, QStringLiteral("Command1"),
-                                        QStringLiteral("Edit"), Twips(60, 60, 2775, 570),
-                                        ButtonStyle::Graphical);
-    QPushButton *standard = MakeButton(&window, QStringLiteral("Command6"),
-                                       QStringLiteral("Save"), Twips(0, 0, 1170, 510),
-                                       ButtonStyle::Standard);
+    QPushButton *graphical =
+        MakeButton(&window, QStringLiteral("Command1"), QStringLiteral("Edit"),
+                   Twips(60, 60, 2775, 570), ButtonStyle::Graphical);
+    QPushButton *standard = MakeButton(&window, QStringLiteral("Command6"), QStringLiteral("Save"),
+                                       Twips(0, 0, 1170, 510), ButtonStyle::Standard);
     EXPECT_EQ(graphical->geometry(), QRect(4, 4, 185, 38));
     EXPECT_EQ(graphical->palette().color(QPalette::Button), ButtonPink);
     EXPECT_NE(standard->palette().color(QPalette::Button), ButtonPink);

@@ -10,21 +10,14 @@
 #include "locations/locs.h"
 #include "personality/memoryed.h"
 #include "shell/qvmain.h"
-#include "test_support.h"
+#include "window_test.h"
 
 namespace qv {
 namespace {
 
-class WindowFlow : public testing::Test {
+class WindowFlow : public test::WindowTest {
 protected:
     void SetUp() override { main.show(); }
-    void Press(const char *button)
-    {
-        auto *b = main.findChild<QPushButton *>(QString::fromLatin1(button));
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    test::ProgramFolderFixture folder;
     QVMain main;
 };
 
@@ -40,18 +33,16 @@ TEST_F(WindowFlow, MainWindowLayout)
                    {"Command3", "Edit Knowledge Base", {4, 42, 185, 38}},
                    {"Command2", "Edit Personality", {4, 80, 185, 38}}};
     for (const auto &b : buttons) {
-        auto *button = main.findChild<QPushButton *>(QString::fromLatin1(b.name));
-        ASSERT_NE(button, nullptr);
+        QPushButton *button = Find<QPushButton>(&main, b.name);
         EXPECT_EQ(button->text(), QString::fromLatin1(b.caption));
         EXPECT_EQ(button->geometry(), b.geometry) << b.name;
         EXPECT_FALSE(button->isDefault());
     }
     main.resize(700, 600);  // the buttons keep their places and sizes
     for (const auto &b : buttons)
-        EXPECT_EQ(main.findChild<QPushButton *>(QString::fromLatin1(b.name))->geometry(),
-                  b.geometry);
+        EXPECT_EQ(Find<QPushButton>(&main, b.name)->geometry(), b.geometry);
     QApplication::setActiveWindow(&main);
-    auto *first = main.findChild<QPushButton *>(QStringLiteral("Command1"));
+    QPushButton *first = Find<QPushButton>(&main, "Command1");
     first->setFocus();
     EXPECT_EQ(first->nextInFocusChain()->objectName(), QStringLiteral("Command2"));
     EXPECT_EQ(first->nextInFocusChain()->nextInFocusChain()->objectName(),
@@ -66,15 +57,18 @@ TEST_F(WindowFlow, EachButtonOpensItsEditorOnceModelessWithoutOwner)
         const char *caption;
         QSize size;
     } editors[] = {
-        {"Command1", [&]() -> QWidget * { return main.LocsEditor()->Window(); }, "Locations",
-         {490, 341}},
-        {"Command2", [&]() -> QWidget * { return main.MemoryEditor()->Window(); },
-         "Personality Editor", {555, 435}},
-        {"Command3", [&]() -> QWidget * { return main.KBEditor()->Window(); },
-         "Knowledge Base Editor", {531, 418}},
+        {"Command1", [&] { return test::WindowOf(main.LocsEditor()); }, "Locations", {490, 341}},
+        {"Command2",
+         [&] { return test::WindowOf(main.MemoryEditor()); },
+         "Personality Editor",
+         {555, 435}},
+        {"Command3",
+         [&] { return test::WindowOf(main.KBEditor()); },
+         "Knowledge Base Editor",
+         {531, 418}},
     };
     for (const auto &e : editors) {
-        Press(e.button);
+        Press(&main, e.button);
         QWidget *window = e.window();
         ASSERT_NE(window, nullptr) << e.button;
         EXPECT_TRUE(window->isVisible());
@@ -84,14 +78,14 @@ TEST_F(WindowFlow, EachButtonOpensItsEditorOnceModelessWithoutOwner)
         EXPECT_EQ(window->windowTitle(), QString::fromLatin1(e.caption));
         EXPECT_EQ(window->size(), e.size);
 
-        Press(e.button);  // a second press brings the same window forward
+        Press(&main, e.button);  // a second press brings the same window forward
         EXPECT_EQ(e.window(), window);
 
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(e.window(), nullptr);
 
-        Press(e.button);  // and after closing, a fresh window opens
+        Press(&main, e.button);  // and after closing, a fresh window opens
         ASSERT_NE(e.window(), nullptr);
         EXPECT_TRUE(e.window()->isVisible());
     }
@@ -100,8 +94,8 @@ TEST_F(WindowFlow, EachButtonOpensItsEditorOnceModelessWithoutOwner)
 
 TEST_F(WindowFlow, ClosingTheMainWindowLeavesEditorsOpenUntilTheLastCloses)
 {
-    Press("Command3");
-    QWidget *editor = main.KBEditor()->Window();
+    Press(&main, "Command3");
+    QWidget *editor = test::WindowOf(main.KBEditor());
     ASSERT_NE(editor, nullptr);
     bool editorStayedOpen = false;
     QTimer::singleShot(0, &main, [&] {

@@ -1,12 +1,15 @@
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include <grp.h>
@@ -19,10 +22,21 @@
 
 namespace qv::test {
 
+namespace {
+
+// Throws what `action` could not do on `path`, with the reason errno gives.
+[[noreturn]] void Fail(const char *action, const std::string &path)
+{
+    throw std::runtime_error(std::string("cannot ") + action + " " + path + ": " +
+                             std::strerror(errno));
+}
+
+}  // namespace
+
 ProgramFolderFixture::ProgramFolderFixture()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "qvtest.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (!::mkdtemp(pattern.data())) Fail("make the temporary folder", pattern);
     m_folder = pattern + kFolderSeparator;
     SetProgramFolderForTesting(m_folder);
 }
@@ -45,14 +59,17 @@ void WriteBytes(const std::string &path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << "cannot write " << path;
+    out.flush();
+    if (!out.good()) Fail("write", path);
 }
 
 std::string ReadBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.good()) Fail("read", path);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) Fail("read", path);
+    return bytes;
 }
 
 bool PathExists(const std::string &path)
@@ -81,13 +98,32 @@ std::string AllBytes()
     return bytes;
 }
 
+std::string Repeat(std::string_view unit, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i) text += unit;
+    return text;
+}
+
+std::string Facts(std::initializer_list<std::string> facts)
+{
+    std::string text;
+    for (const std::string &fact : facts) text += fact + "\r\n\r\n";
+    return text;
+}
+
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
-    getrlimit(RLIMIT_FSIZE, &m_saved);
+    if (getrlimit(RLIMIT_FSIZE, &m_saved) != 0) Fail("read", "the file-size limit");
     m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limited = m_saved;
     limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
+    if (setrlimit(RLIMIT_FSIZE, &limited) != 0) {
+        const int error = errno;
+        std::signal(SIGXFSZ, m_oldHandler);
+        errno = error;
+        Fail("lower", "the file-size limit");
+    }
 }
 
 FileSizeLimit::~FileSizeLimit()
@@ -100,11 +136,24 @@ ChildOutcome RunInChildProcess(const std::function<std::string()> &body)
 {
     ChildOutcome outcome;
     int channel[2];
-    if (::pipe(channel) != 0) return outcome;
+    if (::pipe(channel) != 0) Fail("make", "a pipe to the child process");
     const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        Fail("start", "a child process");
+    }
     if (child == 0) {
         ::close(channel[0]);
-        const std::string result = body();
+        std::string result;
+        try {
+            result = body();
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "the child process stopped: %s\n", error.what());
+            ::_exit(4);
+        } catch (...) {
+            ::_exit(4);
+        }
         for (std::size_t done = 0; done < result.size();) {
             const ssize_t wrote = ::write(channel[1], result.data() + done, result.size() - done);
             if (wrote <= 0) ::_exit(3);
@@ -119,7 +168,7 @@ ChildOutcome RunInChildProcess(const std::function<std::string()> &body)
         outcome.output.append(buffer, static_cast<std::size_t>(got));
     ::close(channel[0]);
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) return outcome;
+    if (::waitpid(child, &status, 0) != child) return outcome;
     outcome.exitedNormally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return outcome;
@@ -139,8 +188,9 @@ std::optional<std::string> RunAsUnprivilegedUser(const std::function<std::string
 
 void GiveToUnprivilegedUser(const std::string &path, mode_t mode)
 {
-    ASSERT_EQ(::chown(path.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0) << path;
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+    if (::chown(path.c_str(), kUnprivilegedUser, kUnprivilegedGroup) != 0)
+        Fail("give to the unprivileged user", path);
+    if (::chmod(path.c_str(), mode) != 0) Fail("change the mode of", path);
 }
 
 }  // namespace qv::test

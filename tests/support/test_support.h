@@ -1,11 +1,16 @@
 #pragma once
 
-// Helpers shared by the tests: a temporary program folder and raw file access.
+// Helpers shared by the tests, the benchmarks and the fuzzers: a temporary
+// program folder, raw file access, texts built without the code under test,
+// the file-size limit and child processes. Nothing here needs GoogleTest: a
+// helper that cannot do its work throws std::runtime_error with the reason,
+// which GoogleTest reports as a failure of the test that called it.
 
 #include <sys/resource.h>
 #include <sys/types.h>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +34,8 @@ private:
     std::string m_folder;
 };
 
-// Raw bytes in and out, without any of the code under test.
+// Raw bytes in and out, without any of the code under test. A file that
+// cannot be written or read throws.
 void WriteBytes(const std::string &path, std::string_view bytes);
 std::string ReadBytes(const std::string &path);
 bool PathExists(const std::string &path);
@@ -39,6 +45,12 @@ std::string ListFolder(const std::string &path);
 
 // Every byte value from 0 to 255 once, in order.
 std::string AllBytes();
+
+// `unit` written `times` times in a row.
+std::string Repeat(std::string_view unit, int times);
+
+// Each fact followed by CR LF CR LF, as they stand in a knowledge base.
+std::string Facts(std::initializer_list<std::string> facts);
 
 // Lowers the file-size limit for the lifetime of the object, with SIGXFSZ
 // ignored, so that a write fails midway with EFBIG, even for root.
@@ -67,6 +79,8 @@ struct ChildOutcome {
 };
 // Runs `body` in a child process. The child shares nothing with the test
 // afterwards: what it changes in memory (windows, kept values) stays in it.
+// An exception that leaves `body` ends the child as a failure (its message on
+// the standard error), so the child never runs on into the tests that follow.
 ChildOutcome RunInChildProcess(const std::function<std::string()> &body);
 
 // Runs `body` in a child process that has dropped to the unprivileged user,
@@ -74,7 +88,8 @@ ChildOutcome RunInChildProcess(const std::function<std::string()> &body);
 // normally.
 std::optional<std::string> RunAsUnprivilegedUser(const std::function<std::string()> &body);
 
-// Makes a file or folder belong to the unprivileged user, with `mode`.
+// Makes a file or folder belong to the unprivileged user, with `mode`; throws
+// when the system refuses.
 void GiveToUnprivilegedUser(const std::string &path, mode_t mode);
 
 }  // namespace qv::test
