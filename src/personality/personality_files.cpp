@@ -150,13 +150,18 @@ PersonalityReadOutcome ReadPersonalityFiles(const std::string &folder, std::stri
         outcome.status = FileStatus::Success();
         questionsFile.clear();
     }
+    // Each file's bytes go as soon as they are decoded.
+    const std::size_t memorySize = memoryFile.size();
+    const std::size_t questionsSize = questionsFile.size();
     outcome.memory = DecodePersonalityText(memoryFile, LineBreakCode::Used);
+    memoryFile = std::string();
     outcome.questionsAndAnswers = DecodePersonalityText(questionsFile, LineBreakCode::NotUsed);
+    questionsFile = std::string();
 
     // Both texts are kept and either may be shown; a refusal names the larger file.
-    const bool memoryLarger = memoryFile.size() >= questionsFile.size();
+    const bool memoryLarger = memorySize >= questionsSize;
     outcome.status = CheckTextFits(
-        memoryLarger ? memoryFile.size() : questionsFile.size(),
+        memoryLarger ? memorySize : questionsSize,
         outcome.memory.size() + outcome.questionsAndAnswers.size(),
         CountLineBreaks(outcome.memory) + CountLineBreaks(outcome.questionsAndAnswers),
         AvailableMemory());
