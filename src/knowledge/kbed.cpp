@@ -84,15 +84,12 @@ void KBEd::Command1_Click()
     cdl->Show(DialogForm::Open, kKBaseFilter);
     const std::string fileName = cdl->FileName();
     if (fileName.empty()) return;
-    LoadWithinMemory(m_window, fileName, [&] {
-        BusyCursor busy;
+    RunLoad(m_window, fileName, [&]() -> std::optional<ReadFailure> {
         std::string text;
-        if (const FileStatus read = ReadKnowledgeBase(fileName, text); !read) {
-            busy.Done();
-            ShowReadFailure(m_window, fileName, read.reason);
-            return;
-        }
+        if (const FileStatus read = ReadKnowledgeBase(fileName, text); !read)
+            return ReadFailure{fileName, read.reason};
         RichTextBox1->SetText(text);
+        return std::nullopt;
     });
 }
 
@@ -114,25 +111,21 @@ void KBEd::Command3_Click()
     if (!m_window) return;
     cdl->Show(DialogForm::Open, kTextFileFilter);
     const std::string fileName = cdl->FileName();
-    LoadWithinMemory(m_window, fileName, [&] {
-        BusyCursor busy;
+    RunLoad(m_window, fileName, [&]() -> std::optional<ReadFailure> {
         if (fileName.empty()) {
             RichTextBox1->SetText({});
             GetFacts();
-            return;
+            return std::nullopt;
         }
         // A file that cannot be read, or whose facts the machine cannot
         // show, changes nothing: the text area keeps its text and the last
         // imported text stays.
         FactsImport import = ImportFacts(fileName);
-        if (!import.status) {
-            busy.Done();
-            ShowReadFailure(m_window, fileName, import.status.reason);
-            return;
-        }
+        if (!import.status) return ReadFailure{fileName, import.status.reason};
         TextFileData = std::move(import.text);
         RichTextBox1->SetText({});
         ShowFacts(import.facts);
+        return std::nullopt;
     });
 }
 

@@ -276,14 +276,10 @@ void MemoryEd::Command1_Click()
     // Both files are read before anything changes, so a failed load leaves the
     // editor as it was.
     const std::string folder = GetProgramFolder();
-    LoadWithinMemory(m_window, PersonalityFileName(folder, name, kMemoryFileExtension), [&] {
-        BusyCursor busy;
+    const std::string memoryName = PersonalityFileName(folder, name, kMemoryFileExtension);
+    RunLoad(m_window, memoryName, [&]() -> std::optional<ReadFailure> {
         PersonalityReadOutcome read = ReadPersonalityFiles(folder, name);
-        if (!read.status) {
-            busy.Done();
-            ShowReadFailure(m_window, read.fileName, read.status.reason);
-            return;
-        }
+        if (!read.status) return ReadFailure{read.fileName, read.status.reason};
         CurrentPersonality = name;
         m_memory = std::move(read.memory);
         m_qandAFile = std::move(read.questionsAndAnswers);
@@ -292,6 +288,7 @@ void MemoryEd::Command1_Click()
         GetStoredMatchWords();
         GetWontSayData();
         Show(Selected());
+        return std::nullopt;
     });
 }
 

@@ -8,8 +8,11 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "services/busy_cursor.h"
 
 class QWidget;
 
@@ -27,17 +30,30 @@ void ShowWriteFailure(QWidget *parent, const std::string &fileName, const std::s
 // failure, and that nothing was saved.
 void ShowSaveStoppedByRead(QWidget *parent, const std::string &fileName,
                            const std::string &reason);
-// Runs `load`, which loads or imports `fileName`. Should memory run out in it
-// after all (every load first checks that its text fits), the user is told
-// and the program goes on.
+// A file that a load could not read, and why.
+struct ReadFailure {
+    std::string fileName;
+    std::string reason;
+};
+
+// Runs `load`, a load or an import of `fileName`, under the wait cursor. It
+// gives back the file it could not read and why, or nothing when it read all
+// it needed; the failure is shown once the cursor is back. Should memory run
+// out in it after all (every load first checks that its text fits), that is
+// shown as well, and the program goes on.
 template <class Load>
-void LoadWithinMemory(QWidget *parent, const std::string &fileName, Load &&load)
+void RunLoad(QWidget *parent, const std::string &fileName, Load &&load)
 {
-    try {
-        load();
-    } catch (const std::bad_alloc &) {
-        ShowReadFailure(parent, fileName, std::strerror(ENOMEM));
+    std::optional<ReadFailure> failure;
+    {
+        const BusyCursor busy;
+        try {
+            failure = load();
+        } catch (const std::bad_alloc &) {
+            failure = ReadFailure{fileName, std::strerror(ENOMEM)};
+        }
     }
+    if (failure) ShowReadFailure(parent, failure->fileName, failure->reason);
 }
 // Any other warning of the editors.
 void ShowWarning(QWidget *parent, const QString &text);
