@@ -105,8 +105,8 @@ const char *FaultName(Fault fault)
     return "?";
 }
 
-// The tests run as root, for whom no permission fails: these faults are
-// acted on by an unprivileged user, in a child process.
+// Root meets no permission fault: these faults are acted on by an
+// unprivileged user, in a child process.
 bool ActsAsUnprivilegedUser(Fault fault)
 {
     return fault == Fault::ReadOnlyFile || fault == Fault::OtherUsersFile ||
@@ -539,6 +539,8 @@ protected:
 TEST_P(FaultMatrix, UserToldNothingChangedWindowKept)
 {
     const Case c = GetParam();
+    if (c.fault == Fault::OtherUsersFile && !test::RunsAsRoot())
+        GTEST_SKIP() << "not run without root: giving a file to another user";
     const Place place = PlaceFor(c, Root());
     const Operation op = c.op.operation;
 

@@ -193,19 +193,24 @@ TEST(WriteWholeFile, AReplacedFileKeepsItsModeOwnerAndGroup)
     ProgramFolderFixture folder;
     const std::string name = folder.Path("facts.kba");
     WriteBytes(name, "old");
+    // Run as root, the file is another user's: the save keeps that owner.
     test::GiveToUnprivilegedUser(name, 0604);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
     ASSERT_TRUE(WriteWholeFile(name, "new"));
     EXPECT_EQ(ReadBytes(name), "new\r\n");
     struct stat info {};
     ASSERT_EQ(::stat(name.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0604u);
+    EXPECT_EQ(info.st_uid, before.st_uid);
+    EXPECT_EQ(info.st_gid, before.st_gid);
+    if (!test::RunsAsRoot()) GTEST_SKIP() << "not run without root: keeping another user's owner";
     EXPECT_EQ(info.st_uid, test::kUnprivilegedUser);
-    EXPECT_EQ(info.st_gid, test::kUnprivilegedGroup);
 }
 
-// The tests run as root, who may write any file: the user here is an
-// unprivileged one, in a folder of the user's own, so that only the check of
-// the file's own permission can stop a rename over it.
+// Root may write any file: the user here is an unprivileged one, in a folder
+// of the user's own, so that only the check of the file's own permission can
+// stop a rename over it.
 TEST(WriteWholeFile, NeverReplacesAFileTheUserMayNotWrite)
 {
     const struct {
@@ -219,7 +224,13 @@ TEST(WriteWholeFile, NeverReplacesAFileTheUserMayNotWrite)
         {"another user's file", false, 0644, "Permission denied"},
         {"the user's own writable file", true, 0640, "saved"},
     };
+    std::string notRun;
     for (const auto &c : cases) {
+        // Only root can give a file to another user.
+        if (!c.usersOwn && !test::RunsAsRoot()) {
+            notRun += std::string(notRun.empty() ? "" : ", ") + c.what;
+            continue;
+        }
         ProgramFolderFixture folder;
         test::GiveToUnprivilegedUser(folder.Folder(), 0755);
         const std::string name = folder.Path("facts.kba");
@@ -244,6 +255,7 @@ TEST(WriteWholeFile, NeverReplacesAFileTheUserMayNotWrite)
         EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
         EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
     }
+    if (!notRun.empty()) GTEST_SKIP() << "not run without root: " << notRun;
 }
 
 // A save through a link writes into the file that the link names, and the

@@ -35,7 +35,8 @@ private:
 };
 
 // Raw bytes in and out, without any of the code under test. A file that
-// cannot be written or read throws.
+// cannot be written or read throws; a file of the user's own is read also
+// when its mode forbids it.
 void WriteBytes(const std::string &path, std::string_view bytes);
 std::string ReadBytes(const std::string &path);
 bool PathExists(const std::string &path);
@@ -67,9 +68,14 @@ private:
 };
 
 // The unprivileged user and group that permission tests run as (nobody and
-// nogroup). The tests themselves run as root, for whom no permission fails.
+// nogroup) where the tests themselves run as root, for whom no permission
+// fails. Run by an ordinary user, the tests act as that user instead.
 inline constexpr uid_t kUnprivilegedUser = 65534;
 inline constexpr gid_t kUnprivilegedGroup = 65534;
+
+// True when the tests run as root: only then can a test act as a second user
+// or give a file to another one.
+bool RunsAsRoot();
 
 // How a child process ended, and the text its body returned.
 struct ChildOutcome {
@@ -83,13 +89,14 @@ struct ChildOutcome {
 // the standard error), so the child never runs on into the tests that follow.
 ChildOutcome RunInChildProcess(const std::function<std::string()> &body);
 
-// Runs `body` in a child process that has dropped to the unprivileged user,
-// and gives back the text it returned, or nothing when the child did not end
-// normally.
+// Runs `body` in a child process that has dropped to the unprivileged user
+// (run by an ordinary user: as that user), and gives back the text it
+// returned, or nothing when the child did not end normally.
 std::optional<std::string> RunAsUnprivilegedUser(const std::function<std::string()> &body);
 
-// Makes a file or folder belong to the unprivileged user, with `mode`; throws
-// when the system refuses.
+// Makes a file or folder belong to the unprivileged user (run by an ordinary
+// user, it is that user's already), with `mode`; throws when the system
+// refuses.
 void GiveToUnprivilegedUser(const std::string &path, mode_t mode);
 
 }  // namespace qv::test
