@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "personality/substitution.h"
 #include "test_support.h"
@@ -147,6 +148,92 @@ TEST(PersonalityFiles, SaveWritesTheEncodedPairAndLoadGivesItBack)
     loaded = Load(folder, "Sam");
     EXPECT_EQ(loaded.memory, general + Repeat(kCrLf, 14));
     EXPECT_EQ(loaded.questions, questions + Repeat(kCrLf, 2));
+}
+
+// Bytes written as pairs of hex digits (upper case), spaces between them ignored.
+std::string FromHex(std::string_view hex)
+{
+    std::string bytes;
+    int high = -1;
+    for (const char c : hex) {
+        if (c == ' ') continue;
+        const int digit = c <= '9' ? c - '0' : c - 'A' + 10;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes += static_cast<char>(high * 16 + digit);
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+// The files already on disk were written with this table: it is written out
+// here, and so are the bytes of a small personality, so that no change to the
+// table can pass unseen.
+TEST(PersonalityFiles, BytesOnDiskFollowTheTableWrittenOutByHand)
+{
+    const struct {
+        char character;
+        unsigned char code;
+    } table[] = {{' ', 0x01}, {'e', 0x02}, {'t', 0x03}, {'a', 0x04}, {'o', 0x05},
+                 {'i', 0x06}, {'n', 0x07}, {'s', 0x0B}, {'h', 0x0C}, {'r', 0x0E},
+                 {'d', 0x0F}, {'l', 0x10}, {'u', 0x11}};
+    const std::string lineBreakCode = "\x12";
+
+    // Each byte on its own: a table character becomes its code and back, every
+    // other byte stays itself both ways (the line-break code aside).
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        std::string encoded = byte, decoded = byte;
+        for (const auto &entry : table) {
+            if (entry.character == byte[0])
+                encoded = std::string(1, static_cast<char>(entry.code));
+            if (entry.code == b) decoded = std::string(1, entry.character);
+        }
+        for (const auto lineBreaks : {LineBreakCode::Used, LineBreakCode::NotUsed}) {
+            const bool used = lineBreaks == LineBreakCode::Used;
+            EXPECT_EQ(EncodePersonalityText(byte, lineBreaks), encoded) << b << " " << used;
+            EXPECT_EQ(DecodePersonalityText(byte, lineBreaks),
+                      used && byte == lineBreakCode ? kCrLf : decoded)
+                << b << " " << used;
+        }
+    }
+    EXPECT_EQ(EncodePersonalityText(kCrLf, LineBreakCode::Used), lineBreakCode);
+    EXPECT_EQ(EncodePersonalityText(kCrLf, LineBreakCode::NotUsed), kCrLf);
+
+    // A small personality with every character of the table, and its two files.
+    const std::string general = "Ted hears a lion out.";
+    const std::string questions = "\r\n#Who is it?&Ed.%";
+    const std::string memoryFile = FromHex(
+        // "Ted hears a lion out.", CR LF CR LF
+        "54 02 0F 01 0C 02 04 0E 0B 01 04 01 10 06 05 07 01 05 11 03 2E  12 12"
+        // "* MatchWords:", CR LF, "cat", CR LF, CR LF CR LF
+        "2A 01 4D 04 03 63 0C 57 05 0E 0F 0B 3A  12  63 04 03  12 12 12"
+        // "* WontSay:", CR LF, "dog", CR LF, CR LF CR LF
+        "2A 01 57 05 07 03 53 04 79 3A  12  0F 05 67  12 12 12"
+        // the line end of the file, not encoded
+        "0D 0A");
+    const std::string questionFile = FromHex(
+        // CR LF, "#Who is it?&Ed.%", the line end of the file
+        "0D 0A  23 57 0C 05 01 06 0B 01 06 03 3F 26 45 0F 2E 25  0D 0A");
+
+    test::ProgramFolderFixture folder;
+    const PersonalitySaveOutcome saved =
+        SavePersonalityFiles(folder.Folder(), "Ted", {general, questions, "cat\r\n", "dog\r\n"});
+    ASSERT_EQ(saved.result, Result::Saved) << saved.fileName << ": " << saved.reason;
+    EXPECT_EQ(test::ReadBytes(folder.Path("Ted.mem")), memoryFile);
+    EXPECT_EQ(test::ReadBytes(folder.Path("Ted.qas")), questionFile);
+
+    // Read from files that no save wrote.
+    test::WriteBytes(folder.Path("Ann.mem"), memoryFile);
+    test::WriteBytes(folder.Path("Ann.qas"), questionFile);
+    const Loaded loaded = Load(folder, "Ann");
+    ASSERT_TRUE(loaded.status) << loaded.status.reason;
+    EXPECT_EQ(loaded.memory, general + Repeat(kCrLf, 7));
+    EXPECT_EQ(loaded.questions, questions + kCrLf);
+    EXPECT_EQ(loaded.matchWords, "cat\r\n");
+    EXPECT_EQ(loaded.wontSay, "dog\r\n");
 }
 
 TEST(PersonalityFiles, LoadCases)

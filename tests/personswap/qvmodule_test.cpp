@@ -280,33 +280,39 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<TextCase>);
 
 // ---------------------------------------------------------------------------
-// Lines of a million characters
+// Lines of 100,000 characters: more characters than a 16-bit count holds, and
+// more words and marks than a signed one (33,336 entries for the sentences,
+// 100,000 for the apostrophes). How the time grows with the length of such
+// lines is measured in bench/personswap_bench.cpp, from 0.1 to 1 MB.
 
-TEST(MillionCharacters, SentencesAreAllSwapped)
+TEST(HundredThousandCharacters, SentencesAreAllSwapped)
 {
-    const int times = 1'000'000 / 12 + 1;  // "I love you. " has 12 characters
+    const int times = 100'000 / 12 + 1;  // "I love you. " has 12 characters
     std::string text = Repeat("I love you. ", times);
     SwapPerson(text);
     EXPECT_EQ(text, "You love me." + Repeat(" you love me.", times - 1));
 }
 
-TEST(MillionCharacters, ApostrophesPairUp)
+TEST(HundredThousandCharacters, ApostrophesPairUp)
 {
     // Every apostrophe is an entry; each pair opens and closes a quotation.
-    std::string text(1'000'000, '\'');
+    std::string text(100'000, '\'');
     SwapPerson(text);
-    EXPECT_EQ(text, Join(std::vector<std::string>(500'000, "''")));
+    EXPECT_EQ(text, Join(std::vector<std::string>(50'000, "''")));
 }
 
-TEST(MillionCharacters, EveryByteValueLeavesTidySpacing)
+TEST(HundredThousandCharacters, EveryByteValueLeavesTidySpacing)
 {
-    std::string text = Repeat(test::AllBytes(), 1'000'000 / 256 + 1);
+    std::string text = Repeat(test::AllBytes(), 100'000 / 256 + 1);
     SwapPerson(text);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find("  "), std::string::npos);
     EXPECT_NE(text.front(), ' ');
     EXPECT_NE(text.back(), ' ');
 }
+
+// ---------------------------------------------------------------------------
+// Lines of a million characters
 
 TEST(MillionCharacters, SplitWordsStopsAtFullList)
 {
