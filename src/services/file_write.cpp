@@ -433,9 +433,12 @@ public:
 
     const Slot &GetSlot() const { return m_slot; }
 
-    // Gives the new file the name drawn from its target.
+    // Gives the new file the name drawn from its target, and takes the target
+    // as it stands now, under the record's lock: a save that ended meanwhile
+    // may have made it.
     FileStatus Name()
     {
+        m_slot.existed = Exists(m_slot.Target(), &m_target.info);
         const std::string fresh = m_slot.Own(kNewSuffix);
         if (!m_named.empty()) {
             if (::rename(m_named.c_str(), fresh.c_str()) != 0) return Failure(errno);
@@ -466,10 +469,15 @@ public:
             return FileStatus::Success();
         }
         if (keepOld) {
+            // A hard link keeps the target in place. Not to another user's
+            // file: in a sticky folder the link could not be removed again.
             const std::string kept = m_slot.Own(kOldSuffix);
-            if (Hooks().noHardLinks || ::link(target.c_str(), kept.c_str()) != 0) {
-                if (!Hooks().noHardLinks && errno != EPERM && errno != EOPNOTSUPP &&
-                    errno != ENOSYS && errno != EMLINK)
+            const uid_t user = ::geteuid();
+            const bool linkable =
+                !Hooks().noHardLinks && (m_target.info.st_uid == user || user == 0);
+            if (!linkable || ::link(target.c_str(), kept.c_str()) != 0) {
+                if (linkable && errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS &&
+                    errno != EMLINK)
                     return Failure(errno);
                 if (::rename(target.c_str(), kept.c_str()) != 0) return Failure(errno);
             }
@@ -621,6 +629,7 @@ FileStatus WriteWholeFiles(const std::vector<FileContent> &files, std::string *f
             record.Remove();
             return fail(i, named);
         }
+        slots[i] = pending[i]->GetSlot();
     }
     // From here on a failure puts the old files back; when that fails too,
     // the record stays for the next load or save of these files.

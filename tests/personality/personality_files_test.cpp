@@ -4,6 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "personality/substitution.h"
 #include "test_support.h"
@@ -315,6 +319,78 @@ TEST(PersonalityFiles, FailedSaveKeepsTheOldPairWholeAndNamesTheFile)
             EXPECT_EQ(test::ReadBytes(folder.Path("Sam.mem")), "old memory") << c.name;
         }
     }
+}
+
+// A save killed right after each change it makes to file names: the next
+// load, or the next save, finds both files of one save, old or new.
+TEST(PersonalityFiles, AKilledSaveLoadsAsOneSaveOldOrNew)
+{
+    const PersonalityContent oldPair{"old memory", "old questions", "", ""};
+    const PersonalityContent newPair{"new memory", "new questions", "", ""};
+    for (const bool loadFirst : {true, false}) {
+        bool saveEnded = false;
+        for (int k = 1; !saveEnded; ++k) {
+            test::ProgramFolderFixture folder;
+            ASSERT_EQ(SavePersonalityFiles(folder.Folder(), "Sam", oldPair).result, Result::Saved);
+            saveEnded = !test::KilledAfterChange(
+                k, [&] { SavePersonalityFiles(folder.Folder(), "Sam", newPair); });
+            if (!loadFirst) {
+                ASSERT_EQ(SavePersonalityFiles(folder.Folder(), "Other", newPair).result,
+                          Result::Saved);
+                ASSERT_EQ(SavePersonalityFiles(folder.Folder(), "Sam", oldPair).result,
+                          Result::Saved);
+            }
+            const Loaded loaded = Load(folder, "Sam");
+            ASSERT_TRUE(loaded.status) << loaded.status.reason;
+            const std::string pair = loaded.memory.substr(0, 3) + " " + loaded.questions;
+            const std::string row = std::string(loadFirst ? "load" : "save") +
+                                    " after a kill after change " + std::to_string(k);
+            if (saveEnded || !loadFirst) {
+                EXPECT_EQ(pair, saveEnded && loadFirst ? "new new questions\r\n"
+                                                       : "old old questions\r\n")
+                    << row;
+            } else {
+                EXPECT_TRUE(pair == "old old questions\r\n" || pair == "new new questions\r\n")
+                    << row << ": " << pair;
+            }
+            EXPECT_EQ(test::ListFolder(folder.Folder()),
+                      loadFirst ? "Sam.mem Sam.qas" : "Other.mem Other.qas Sam.mem Sam.qas")
+                << row;
+        }
+    }
+}
+
+// Two processes save the same personality at the same time, again and again:
+// both are told it is saved, and the pair is always that of one of them.
+TEST(PersonalityFiles, TwoSavesAtOnceNeverMixThePair)
+{
+    test::ProgramFolderFixture folder;
+    for (int round = 0; round < 100; ++round) {
+        std::vector<pid_t> children;
+        for (const char *tag : {"first", "second"}) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const std::string memory = std::string(tag) + " memory";
+                const std::string questions = std::string(tag) + " questions";
+                const bool saved =
+                    SavePersonalityFiles(folder.Folder(), "Sam", {memory, questions, "", ""})
+                        .result == Result::Saved;
+                ::_exit(saved ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        const Loaded loaded = Load(folder, "Sam");
+        ASSERT_TRUE(loaded.status) << loaded.status.reason;
+        const std::string memoryTag = loaded.memory.substr(0, loaded.memory.find(' '));
+        EXPECT_EQ(loaded.questions, memoryTag + " questions\r\n") << "round " << round;
+    }
+    EXPECT_EQ(test::ListFolder(folder.Folder()), "Sam.mem Sam.qas");
 }
 
 TEST(PersonalityFiles, SaveIntoAPathUnderARegularFileFails)

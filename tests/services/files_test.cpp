@@ -499,6 +499,34 @@ TEST(WriteWholeFiles, AKillAtEveryChangeLeavesAllOldOrAllNewOnceSettled)
     }
 }
 
+// In a sticky folder, the user's first file and another user's second one,
+// which the user may write but not replace: the save fails at the second and
+// both old files stay, with nothing else.
+TEST(WriteWholeFiles, APairWhoseSecondFileCannotBeReplacedLeavesBothOldFiles)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file: only root can make one";
+    for (const SaveMode &mode : kSaveModes) {
+        ProgramFolderFixture folder;
+        ASSERT_EQ(::chmod(folder.Folder().c_str(), 01777), 0);
+        const std::string first = folder.Path("S.qas"), second = folder.Path("S.mem");
+        WriteBytes(first, "first old");
+        WriteBytes(second, "second old");
+        test::GiveToUnprivilegedUser(first, 0644);
+        ASSERT_EQ(::chmod(second.c_str(), 0666), 0);
+        const SaveModeHooks hooks(mode);
+        const std::optional<std::string> outcome = test::RunAsUnprivilegedUser([&] {
+            std::string failed;
+            const FileStatus status =
+                WriteWholeFiles({{first, "first new"}, {second, "second new"}}, &failed);
+            return status ? std::string("saved") : failed + ": " + status.reason;
+        });
+        EXPECT_EQ(outcome, second + ": Operation not permitted") << mode.what;
+        EXPECT_EQ(ReadBytes(first), "first old") << mode.what;
+        EXPECT_EQ(ReadBytes(second), "second old") << mode.what;
+        EXPECT_EQ(test::ListFolder(folder.Folder()), "S.mem S.qas") << mode.what;
+    }
+}
+
 // A save killed, then the next save of the same file: it removes what the
 // killed one left and nothing else. Not the user's own files named like a
 // temporary one, nor a file under a lock, nor what a killed save of another
