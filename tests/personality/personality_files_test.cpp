@@ -360,6 +360,43 @@ TEST(PersonalityFiles, AKilledSaveLoadsAsOneSaveOldOrNew)
     }
 }
 
+// A save of another user's killed midway: the load tells, and changes
+// nothing; that user's own load settles it.
+TEST(PersonalityFiles, AnotherUsersKilledSaveIsSettledByThatUser)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's save: only root can run one";
+    test::ProgramFolderFixture folder;
+    test::GiveToUnprivilegedUser(folder.Folder(), 0755);
+    ASSERT_EQ(SavePersonalityFiles(folder.Folder(), "Sam", {"old memory", "old q", "", ""}).result,
+              Result::Saved);
+    for (const char *file : {"Sam.mem", "Sam.qas"})
+        test::GiveToUnprivilegedUser(folder.Path(file), 0644);
+    const auto killedMidway = test::RunAsUnprivilegedUser([&] {
+        const bool killed = test::KilledAfterChange(6, [&] {
+            SavePersonalityFiles(folder.Folder(), "Sam", {"new memory", "new q", "", ""});
+        });
+        return std::string(killed ? "killed" : "ended");
+    });
+    ASSERT_EQ(killedMidway, "killed");
+    const std::string left = test::ListFolder(folder.Folder());
+
+    const Loaded byRoot = Load(folder, "Sam");
+    EXPECT_FALSE(byRoot.status);
+    EXPECT_EQ(byRoot.status.reason,
+              "Another user's save of this file did not end; that user's next load or save of "
+              "it finishes it");
+    EXPECT_EQ(byRoot.fileName, folder.Path("Sam.qas"));
+    EXPECT_EQ(test::ListFolder(folder.Folder()), left);
+
+    const auto byUser = test::RunAsUnprivilegedUser([&] {
+        const Loaded loaded = Load(folder, "Sam");
+        return loaded.status ? loaded.memory.substr(0, 10) + " / " + loaded.questions
+                             : loaded.status.reason;
+    });
+    EXPECT_EQ(byUser, "old memory / old q\r\n");
+    EXPECT_EQ(test::ListFolder(folder.Folder()), "Sam.mem Sam.qas");
+}
+
 // Two processes save the same personality at the same time, again and again:
 // both are told it is saved, and the pair is always that of one of them.
 TEST(PersonalityFiles, TwoSavesAtOnceNeverMixThePair)
