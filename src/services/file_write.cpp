@@ -120,6 +120,7 @@ struct Slot {
     bool existed = false;
 
     std::string Target() const { return folder + "/" + name; }
+    // A name that a save of the target gives: the record without `suffix`.
     std::string Own(std::string_view suffix = {}) const
     {
         return folder + "/" + std::string(kPrefix) + Key(name) + std::string(suffix);
@@ -265,6 +266,9 @@ public:
             }
             if (!m_file.IsOpen()) {
                 if (!create && errno == ENOENT) return FileStatus::Success();
+                struct stat named {};
+                if (errno == EACCES && Exists(m_path, &named) && named.st_uid != ::geteuid())
+                    return AnotherUsersSave();
                 return Failure(errno);
             }
             while (::flock(m_file.Get(), LOCK_EX) != 0)
@@ -276,9 +280,7 @@ public:
             if (!Exists(m_path, &named) || !SameFile(opened, named)) continue;
             if (!S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
                 m_file.Reset();
-                return FileStatus::Failure(
-                    "Another user's save of this file did not end; that user's next load or "
-                    "save of it finishes it");
+                return AnotherUsersSave();
             }
             return FileStatus::Success();
         }
@@ -333,6 +335,13 @@ public:
     }
 
 private:
+    static FileStatus AnotherUsersSave()
+    {
+        return FileStatus::Failure(
+            "Another user's save of this file did not end; that user's next load or save of it "
+            "finishes it");
+    }
+
     std::string m_path;
     Descriptor m_file;
     std::vector<Slot> m_slots;

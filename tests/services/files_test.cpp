@@ -544,10 +544,10 @@ TEST(WriteWholeFile, TheNextSaveRemovesOnlyWhatAKilledSaveOfTheSameFileLeft)
     ASSERT_TRUE(test::KilledAfterChange(2, [&] { WriteWholeFile(b, "b new"); }));
     const std::string ofB = test::ListFolder(folder.Folder());
     ASSERT_TRUE(test::KilledAfterChange(2, [&] { WriteWholeFile(a, "a new"); }));
-    std::string killedNewFile;  // of a.kba
+    std::string killedNewFile;  // of a.kba: ".qvsave.", 16 characters, ".", 6 more
     for (const auto &entry : std::filesystem::directory_iterator(folder.Folder())) {
         const std::string name = entry.path().filename().string();
-        if (ofB.find(name) == std::string::npos && name.size() > 20) killedNewFile = name;
+        if (ofB.find(name) == std::string::npos && name.size() == 31) killedNewFile = name;
     }
     ASSERT_FALSE(killedNewFile.empty()) << test::ListFolder(folder.Folder());
     const std::string sameFile = killedNewFile.substr(0, killedNewFile.size() - 6);
