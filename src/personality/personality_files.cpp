@@ -132,6 +132,12 @@ PersonalityReadOutcome ReadPersonalityFiles(const std::string &folder, std::stri
     const std::string questionsName =
         PersonalityFileName(folder, name, kQuestionAnswerFileExtension);
 
+    // A save of the pair that did not end leaves its files old or new, both.
+    outcome.status = FinishInterruptedSave({questionsName, memoryName});
+    if (!outcome.status) {
+        outcome.fileName = questionsName;
+        return outcome;
+    }
     std::string memoryFile;
     outcome.status = ReadWholeFile(memoryName, memoryFile);
     if (!outcome.status) {

@@ -63,7 +63,9 @@ struct PersonalityReadOutcome {
     std::string questionsAndAnswers;
 };
 
-// Reads the memory file and then the question/answer file. A missing
+// Reads the memory file and then the question/answer file, after settling a
+// save of them that did not end (then a failure names the question/answer
+// file, the first that a save writes). A missing
 // question/answer file reads as the empty text; any other failure, of either
 // file, reports that file and its reason and gives no texts. So does a pair
 // whose texts the machine has not the memory to hold and show.
@@ -105,7 +107,8 @@ bool FindUncarriedCharacter(const PersonalityContent &content, UncarriedCharacte
 // Writes the question/answer file and the memory file of `name`. Nothing is
 // written when the name is empty or a text holds a code byte. Both files are
 // written and flushed before either replaces its old file, so a failure leaves
-// the old pair whole wherever the file system allows.
+// the old pair whole, and a save killed at any instant leaves, once settled by
+// the next load or save, both old files or both new ones.
 PersonalitySaveOutcome SavePersonalityFiles(const std::string &folder, std::string_view name,
                                             const PersonalityContent &content);
 

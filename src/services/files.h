@@ -45,12 +45,13 @@ FileStatus ReadWholeFile(const std::string &name, std::string &text);
 
 // Replaces the file with `text` followed by CR LF. The new content is written
 // and flushed to the device beside the old file and takes its place in one
-// step, so a save that fails or is killed leaves the old file as it was and no
-// temporary file behind; the folder is flushed afterwards.
+// step, so a save that fails or is killed leaves the old file as it was; the
+// folder is flushed afterwards.
 //
 // An existing file is replaced only when the user may write it, and keeps its
-// permissions and, where the system allows, its owner and group. A name that
-// is a link saves into the file the link names (creating it when it does not
+// permissions, its extended attributes and access list as far as the user may
+// set them, and, where the system allows, its owner and group. A name that is
+// a link saves into the file the link names (creating it when it does not
 // exist yet), and the link stays; a link loop is a failure. A folder, FIFO,
 // device or socket is never replaced.
 FileStatus WriteWholeFile(const std::string &name, std::string_view text);
@@ -60,11 +61,26 @@ struct FileContent {
     std::string_view text;
 };
 
-// Writes several files as WriteWholeFile does. All of them are written and
-// flushed before the first one takes its old file's place, and when one cannot
-// take its place, those that already did are put back: a failure leaves every
-// old file as it was. `failedName` receives the name of the file that failed.
+// Writes several files as WriteWholeFile does, as one save. All of them are
+// written and flushed before the first one takes its old file's place, and
+// when one cannot take its place, those that already did are put back: a
+// failure leaves every old file as it was. A save of the same files (the same
+// first file) by another process waits for this one to end. `failedName`
+// receives the name of the file that failed.
+//
+// A save killed, or cut off by a crash, while its files take their places is
+// settled by the next save of the same files, or by FinishInterruptedSave:
+// afterwards they are all the old files or all the new ones.
 FileStatus WriteWholeFiles(const std::vector<FileContent> &files, std::string *failedName);
+
+// Settles a save of `names` (the files given to WriteWholeFiles, in the same
+// order) that did not end, before they are read. Fails only when such a save
+// is there and cannot be settled.
+FileStatus FinishInterruptedSave(const std::vector<std::string> &names);
+
+// Lets a write beyond the file-size limit (ulimit -f) fail with "File too
+// large" rather than end the process. The program calls it as it starts.
+void IgnoreFileSizeSignal();
 
 // Tests: in the next WriteWholeFiles, the file at `index` (from 0) fails to
 // take its old file's place, with `error`.
@@ -72,6 +88,12 @@ void FailCommitForTesting(std::size_t index, int error);
 // Tests: temporary files are named from the start, as on a file system that
 // has no unnamed files.
 void UseNamedTemporaryFilesForTesting(bool named);
+// Tests: old files are kept by renaming them, as on a file system that has no
+// hard links.
+void UseNoHardLinksForTesting(bool noHardLinks);
+// Tests: the process ends (SIGKILL) right after the `change`-th change that
+// saves make to file names from now on; 0 never.
+void KillAfterChangeForTesting(int change);
 
 // Names (without the folder) of the files directly in `folder` whose names
 // match `pattern` ("*" any run, other characters themselves, letter case

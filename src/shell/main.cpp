@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "services/files.h"
 #include "services/look.h"
 #include "shell/qvmain.h"
 
@@ -11,6 +12,9 @@ int main(int argc, char *argv[])
     char *programName = argc > 0 && argv[0] ? argv[0] : fallbackName;
     char *arguments[] = {programName, nullptr};
     int argumentCount = 1;
+    // A file-size limit makes a save fail with its message, and every window
+    // keeps its edits.
+    qv::IgnoreFileSizeSignal();
     QApplication app(argumentCount, arguments);
     qv::ApplyCommonLook();
     qv::QVMain mainWindow;

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@
 #include "personality/personality_files.h"
 #include "personality/substitution.h"
 #include "services/bytes.h"
+#include "services/descriptor.h"
 #include "services/entry_line.h"
 #include "services/file_dialog.h"
 #include "services/files.h"
@@ -63,6 +65,9 @@ enum class Fault {
     ReadOnlyFile,    // the user's file, mode 0444
     OtherUsersFile,  // another user's file, mode 0644
     NoAccessFile,    // the user's file, mode 0000
+    // Rows of their own (KilledSaves, CleanUp):
+    KilledAfterChange,  // the program is killed right after the k-th change to file names
+    ForeignFiles,       // the folder holds files named like a save's temporary files
 };
 
 enum class Operation {
@@ -101,6 +106,10 @@ const char *FaultName(Fault fault)
         return "OtherUsersFile";
     case Fault::NoAccessFile:
         return "NoAccessFile";
+    case Fault::KilledAfterChange:
+        return "KilledAfterChange";
+    case Fault::ForeignFiles:
+        return "ForeignFiles";
     }
     return "?";
 }
@@ -183,12 +192,16 @@ constexpr OperationInfo kOperations[] = {
 struct Case {
     OperationInfo op;
     Fault fault;
+    int change = 0;  // KilledAfterChange: k
 };
 
-std::ostream &operator<<(std::ostream &out, const Case &c)
+std::string CaseName(const Case &c)
 {
-    return out << c.op.name << " / " << FaultName(c.fault);
+    return std::string(c.op.name) + "_" + FaultName(c.fault) +
+           (c.change > 0 ? std::to_string(c.change) : "");
 }
+
+std::ostream &operator<<(std::ostream &out, const Case &c) { return out << CaseName(c); }
 
 // Every operation with every fault that can happen to it.
 std::vector<Case> AllCases()
@@ -460,6 +473,8 @@ protected:
         case Fault::NameRefused:      // nothing can be made under that name
         case Fault::SizeLimitMidway:  // the old file stays where it is
         case Fault::KilledMidway:
+        case Fault::KilledAfterChange:
+        case Fault::ForeignFiles:
             break;
         }
     }
@@ -593,8 +608,120 @@ TEST_P(FaultMatrix, UserToldNothingChangedWindowKept)
 
 INSTANTIATE_TEST_SUITE_P(EveryLoadAndSave, FaultMatrix, testing::ValuesIn(AllCases()),
                          [](const testing::TestParamInfo<Case> &info) {
-                             return std::string(info.param.op.name) + "_" +
-                                    FaultName(info.param.fault);
+                             return CaseName(info.param);
+                         });
+
+// The three saves, each killed right after each change that it makes to file
+// names (a save of one file makes five, the personality's pair eleven; a row
+// beyond them sees the save come to its end).
+std::vector<Case> KilledSaveCases()
+{
+    std::vector<Case> cases;
+    for (const OperationInfo &op : kOperations) {
+        const std::string_view name = op.name;
+        const int changes = name == "SavePersonalityMem"                    ? 12
+                            : name == "SaveKBase" || name == "SaveSettings" ? 6
+                                                                            : 0;
+        for (int k = 1; k <= changes; ++k) cases.push_back({op, Fault::KilledAfterChange, k});
+    }
+    return cases;
+}
+
+// After the kill, the files are all old or all new: at once for a save of one
+// file, and for the personality once "Load Personality" has settled the save.
+// Nothing else stays: not after that load, and not after the next save.
+class KilledSaves : public FaultMatrix {
+protected:
+    std::string ListedAtStart() const { return m_listed; }
+    void SetUp() override
+    {
+        FaultMatrix::SetUp();
+        m_listed = test::ListFolder(Root());
+    }
+
+private:
+    std::string m_listed;
+};
+
+TEST_P(KilledSaves, AllOldOrAllNewAndNothingLeft)
+{
+    const Case c = GetParam();
+    const Place place = PlaceFor(c, Root());
+    const Operation op = c.op.operation;
+    OpenAndFill(op);
+    const Tree before = Snapshot(Root());
+    // The files as the save leaves them when nothing stops it.
+    ASSERT_TRUE(test::RunInChildProcess([&] {
+                    Act(c, place);
+                    return std::string();
+                }).exitedNormally);
+    const Tree saved = Snapshot(Root());
+    ASSERT_NE(saved, before);
+    for (const auto &[name, bytes] : saved)
+        if (before.at(name) != bytes) test::WriteBytes(Root() + name, before.at(name));
+
+    const bool killed = test::KilledAfterChange(c.change, [&] { Act(c, place); });
+    if (op == Operation::SavePersonality) Press(MemoryEdWindow(), "Command1");
+    const std::string listed = test::ListFolder(Root());
+    Tree after = Snapshot(Root());
+    std::erase_if(after, [&](const auto &entry) { return !saved.contains(entry.first); });
+    EXPECT_TRUE(after == before || after == saved)
+        << (killed ? "killed" : "came to its end") << ", the files mixed or partial: " << listed;
+    if (!killed) EXPECT_TRUE(after == saved);
+    EXPECT_TRUE(messages.empty()) << messages[0].text.toStdString();
+    // A save of one file leaves what the kill left to its next save.
+    if (op == Operation::SavePersonality) EXPECT_EQ(listed, test::ListFolder(Root()));
+
+    Act(c, place);
+    EXPECT_EQ(test::ListFolder(Root()), ListedAtStart()) << "left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySave, KilledSaves, testing::ValuesIn(KilledSaveCases()),
+                         [](const testing::TestParamInfo<Case> &info) {
+                             return CaseName(info.param);
+                         });
+
+// Each save, into a folder that holds files named like a save's temporary
+// files but not of its making: the user's own, one of another user, one that
+// a running process holds a lock on. The save succeeds and removes none.
+std::vector<Case> CleanUpCases()
+{
+    std::vector<Case> cases;
+    for (const OperationInfo &op : kOperations)
+        if (op.writes && std::string_view(op.name) != "SavePersonalityQas")
+            cases.push_back({op, Fault::ForeignFiles});
+    return cases;
+}
+
+class CleanUp : public FaultMatrix {};
+
+TEST_P(CleanUp, SavesRemoveNoFileNotOfTheirMaking)
+{
+    const Case c = GetParam();
+    const Place place = PlaceFor(c, Root());
+    OpenAndFill(c.op.operation);
+    const bool root = ::geteuid() == 0;
+    for (const char *name : {".qvsave.backup", ".qvsave.Other1", ".qvsave.Posix1"})
+        test::WriteBytes(Root() + name, "my notes");
+    if (root) test::GiveToUnprivilegedUser(Root() + ".qvsave.Other1", 0600);
+    const Descriptor locked(::open((Root() + ".qvsave.Posix1").c_str(), O_RDWR));
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(locked.Get(), F_SETLK, &lock), 0);
+    const std::string before = test::ListFolder(Root());
+
+    Act(c, place);
+    EXPECT_EQ(test::ListFolder(Root()), before);
+    for (const char *name : {".qvsave.backup", ".qvsave.Other1", ".qvsave.Posix1"})
+        EXPECT_EQ(test::ReadBytes(Root() + name), "my notes") << name;
+    for (const test::Message &m : messages)
+        EXPECT_FALSE(m.text.startsWith(QStringLiteral("Cannot "))) << m.text.toStdString();
+    if (!root) GTEST_SKIP() << "another user's file: only root can make one";
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySave, CleanUp, testing::ValuesIn(CleanUpCases()),
+                         [](const testing::TestParamInfo<Case> &info) {
+                             return CaseName(info.param);
                          });
 
 }  // namespace

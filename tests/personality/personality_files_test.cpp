@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "personality/substitution.h"
 #include "test_support.h"
@@ -402,6 +406,115 @@ TEST(PersonalityFiles, FailedSaveKeepsTheOldPairWholeAndNamesTheFile)
             EXPECT_EQ(test::ReadBytes(folder.Path("Sam.mem")), "old memory") << c.name;
         }
     }
+}
+
+// A save killed right after each change it makes to file names: the next
+// load, or the next save, finds both files of one save, old or new.
+TEST(PersonalityFiles, AKilledSaveLoadsAsOneSaveOldOrNew)
+{
+    const PersonalityContent oldPair{"old memory", "old questions", "", ""};
+    const PersonalityContent newPair{"new memory", "new questions", "", ""};
+    for (const bool loadFirst : {true, false}) {
+        bool saveEnded = false;
+        for (int k = 1; !saveEnded; ++k) {
+            test::ProgramFolderFixture folder;
+            ASSERT_EQ(SavePersonalityFiles(folder.Folder(), "Sam", oldPair).result, Result::Saved);
+            saveEnded = !test::KilledAfterChange(
+                k, [&] { SavePersonalityFiles(folder.Folder(), "Sam", newPair); });
+            if (!loadFirst) {
+                ASSERT_EQ(SavePersonalityFiles(folder.Folder(), "Other", newPair).result,
+                          Result::Saved);
+                ASSERT_EQ(SavePersonalityFiles(folder.Folder(), "Sam", oldPair).result,
+                          Result::Saved);
+            }
+            const Loaded loaded = Load(folder, "Sam");
+            ASSERT_TRUE(loaded.status) << loaded.status.reason;
+            const std::string pair = loaded.memory.substr(0, 3) + " " + loaded.questions;
+            const std::string row = std::string(loadFirst ? "load" : "save") +
+                                    " after a kill after change " + std::to_string(k);
+            if (saveEnded || !loadFirst) {
+                EXPECT_EQ(pair, saveEnded && loadFirst ? "new new questions\r\n"
+                                                       : "old old questions\r\n")
+                    << row;
+            } else {
+                EXPECT_TRUE(pair == "old old questions\r\n" || pair == "new new questions\r\n")
+                    << row << ": " << pair;
+            }
+            EXPECT_EQ(test::ListFolder(folder.Folder()),
+                      loadFirst ? "Sam.mem Sam.qas" : "Other.mem Other.qas Sam.mem Sam.qas")
+                << row;
+        }
+    }
+}
+
+// A save of another user's killed midway: the load tells, and changes
+// nothing; that user's own load settles it.
+TEST(PersonalityFiles, AnotherUsersKilledSaveIsSettledByThatUser)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's save: only root can run one";
+    test::ProgramFolderFixture folder;
+    test::GiveToUnprivilegedUser(folder.Folder(), 0755);
+    ASSERT_EQ(SavePersonalityFiles(folder.Folder(), "Sam", {"old memory", "old q", "", ""}).result,
+              Result::Saved);
+    for (const char *file : {"Sam.mem", "Sam.qas"})
+        test::GiveToUnprivilegedUser(folder.Path(file), 0644);
+    const auto killedMidway = test::RunAsUnprivilegedUser([&] {
+        const bool killed = test::KilledAfterChange(6, [&] {
+            SavePersonalityFiles(folder.Folder(), "Sam", {"new memory", "new q", "", ""});
+        });
+        return std::string(killed ? "killed" : "ended");
+    });
+    ASSERT_EQ(killedMidway, "killed");
+    const std::string left = test::ListFolder(folder.Folder());
+
+    const Loaded byRoot = Load(folder, "Sam");
+    EXPECT_FALSE(byRoot.status);
+    EXPECT_EQ(byRoot.status.reason,
+              "Another user's save of this file did not end; that user's next load or save of "
+              "it finishes it");
+    EXPECT_EQ(byRoot.fileName, folder.Path("Sam.qas"));
+    EXPECT_EQ(test::ListFolder(folder.Folder()), left);
+
+    const auto byUser = test::RunAsUnprivilegedUser([&] {
+        const Loaded loaded = Load(folder, "Sam");
+        return loaded.status ? loaded.memory.substr(0, 10) + " / " + loaded.questions
+                             : loaded.status.reason;
+    });
+    EXPECT_EQ(byUser, "old memory / old q\r\n");
+    EXPECT_EQ(test::ListFolder(folder.Folder()), "Sam.mem Sam.qas");
+}
+
+// Two processes save the same personality at the same time, again and again:
+// both are told it is saved, and the pair is always that of one of them.
+TEST(PersonalityFiles, TwoSavesAtOnceNeverMixThePair)
+{
+    test::ProgramFolderFixture folder;
+    for (int round = 0; round < 100; ++round) {
+        std::vector<pid_t> children;
+        for (const char *tag : {"first", "second"}) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const std::string memory = std::string(tag) + " memory";
+                const std::string questions = std::string(tag) + " questions";
+                const bool saved =
+                    SavePersonalityFiles(folder.Folder(), "Sam", {memory, questions, "", ""})
+                        .result == Result::Saved;
+                ::_exit(saved ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        const Loaded loaded = Load(folder, "Sam");
+        ASSERT_TRUE(loaded.status) << loaded.status.reason;
+        const std::string memoryTag = loaded.memory.substr(0, loaded.memory.find(' '));
+        EXPECT_EQ(loaded.questions, memoryTag + " questions\r\n") << "round " << round;
+    }
+    EXPECT_EQ(test::ListFolder(folder.Folder()), "Sam.mem Sam.qas");
 }
 
 TEST(PersonalityFiles, SaveIntoAPathUnderARegularFileFails)

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <random>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "services/descriptor.h"
@@ -435,19 +439,276 @@ TEST(WriteWholeFile, KilledSavesLeaveNothingAfterTheNextSave)
     }
 }
 
-// The removal of what killed saves left behind spares a temporary file that a
-// running save holds, and every file whose name is not quite a temporary one.
-TEST(WriteWholeFile, SparesTheTemporaryFileOfARunningSave)
+// What a file system may lack: unnamed files, hard links.
+struct SaveMode {
+    const char *what;
+    bool namedFiles;
+    bool noHardLinks;
+};
+constexpr SaveMode kSaveModes[] = {{"unnamed files, hard links", false, false},
+                                   {"named files", true, false},
+                                   {"no hard links", false, true},
+                                   {"named files, no hard links", true, true}};
+
+class SaveModeHooks {
+public:
+    explicit SaveModeHooks(const SaveMode &mode)
+    {
+        UseNamedTemporaryFilesForTesting(mode.namedFiles);
+        UseNoHardLinksForTesting(mode.noHardLinks);
+    }
+    ~SaveModeHooks()
+    {
+        UseNamedTemporaryFilesForTesting(false);
+        UseNoHardLinksForTesting(false);
+    }
+};
+
+// A save of two files killed right after each change that it makes to file
+// names, and the settling of it killed the same way: once settled, both files
+// are old or both new, and nothing else is left.
+TEST(WriteWholeFiles, AKillAtEveryChangeLeavesAllOldOrAllNewOnceSettled)
+{
+    for (const SaveMode &mode : kSaveModes) {
+        for (const bool secondExisted : {true, false}) {
+            const SaveModeHooks hooks(mode);
+            int saveKills = 0;
+            bool saveEnded = false;
+            for (int k = 1; !saveEnded; ++k) {
+                bool settleEnded = false;
+                for (int j = 0; !settleEnded && !saveEnded; ++j) {
+                    ProgramFolderFixture folder;
+                    const std::string a = folder.Path("Ann.qas"), b = folder.Path("Ann.mem");
+                    WriteBytes(a, "a old");
+                    if (secondExisted) WriteBytes(b, "b old");
+                    saveEnded = !test::KilledAfterChange(k, [&] {
+                        WriteWholeFiles({{a, "a new"}, {b, "b new"}}, nullptr);
+                    });
+                    settleEnded = j > 0 && !test::KilledAfterChange(j, [&] {
+                                      FinishInterruptedSave({a, b});
+                                  });
+                    ASSERT_TRUE(FinishInterruptedSave({a, b}));
+                    const std::string first = ReadBytes(a);
+                    const std::string second = test::PathExists(b) ? ReadBytes(b) : "none";
+                    const bool allNew = first == "a new\r\n" && second == "b new\r\n";
+                    const bool allOld =
+                        first == "a old" && second == (secondExisted ? "b old" : "none");
+                    const std::string row = std::string(mode.what) +
+                                            ", save killed after change " + std::to_string(k) +
+                                            ", settling after " + std::to_string(j);
+                    EXPECT_TRUE(allNew || allOld) << row << ": " << first << " / " << second;
+                    EXPECT_EQ(test::ListFolder(folder.Folder()),
+                              secondExisted || allNew ? "Ann.mem Ann.qas" : "Ann.qas")
+                        << row;
+                    if (saveEnded) EXPECT_TRUE(allNew) << row;
+                }
+                saveKills += !saveEnded;
+            }
+            // Two names, the record, two old files kept and two put in place,
+            // two old files and the record removed; named files add two more.
+            EXPECT_GE(saveKills, secondExisted ? 9 : 7) << mode.what;
+        }
+    }
+}
+
+// In a sticky folder, the user's first file and another user's second one,
+// which the user may write but not replace: the save fails at the second and
+// both old files stay, with nothing else.
+TEST(WriteWholeFiles, APairWhoseSecondFileCannotBeReplacedLeavesBothOldFiles)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file: only root can make one";
+    for (const SaveMode &mode : kSaveModes) {
+        ProgramFolderFixture folder;
+        ASSERT_EQ(::chmod(folder.Folder().c_str(), 01777), 0);
+        const std::string first = folder.Path("S.qas"), second = folder.Path("S.mem");
+        WriteBytes(first, "first old");
+        WriteBytes(second, "second old");
+        test::GiveToUnprivilegedUser(first, 0644);
+        ASSERT_EQ(::chmod(second.c_str(), 0666), 0);
+        const SaveModeHooks hooks(mode);
+        const std::optional<std::string> outcome = test::RunAsUnprivilegedUser([&] {
+            std::string failed;
+            const FileStatus status =
+                WriteWholeFiles({{first, "first new"}, {second, "second new"}}, &failed);
+            return status ? std::string("saved") : failed + ": " + status.reason;
+        });
+        EXPECT_EQ(outcome, second + ": Operation not permitted") << mode.what;
+        EXPECT_EQ(ReadBytes(first), "first old") << mode.what;
+        EXPECT_EQ(ReadBytes(second), "second old") << mode.what;
+        EXPECT_EQ(test::ListFolder(folder.Folder()), "S.mem S.qas") << mode.what;
+    }
+}
+
+// A save killed, then the next save of the same file: it removes what the
+// killed one left and nothing else. Not the user's own files named like a
+// temporary one, nor a file under a lock, nor what a killed save of another
+// file left, nor a named new file that a running save holds or that another
+// user owns.
+TEST(WriteWholeFile, TheNextSaveRemovesOnlyWhatAKilledSaveOfTheSameFileLeft)
 {
     ProgramFolderFixture folder;
-    for (const char *name :
-         {".qvsave.Held01", ".qvsave.Stale1", ".qvsave.Short", "x.qvsave.Other1"})
-        WriteBytes(folder.Path(name), "left");
-    const Descriptor held(::open(folder.Path(".qvsave.Held01").c_str(), O_RDONLY));
+    const SaveModeHooks hooks(kSaveModes[1]);  // killed saves leave named files
+    const std::string a = folder.Path("a.kba"), b = folder.Path("b.kba");
+    WriteBytes(a, "a old");
+    WriteBytes(b, "b old");
+    // Killed once its named file (the first change) and its record (the
+    // second) stand.
+    ASSERT_TRUE(test::KilledAfterChange(2, [&] { WriteWholeFile(b, "b new"); }));
+    const std::string ofB = test::ListFolder(folder.Folder());
+    ASSERT_TRUE(test::KilledAfterChange(2, [&] { WriteWholeFile(a, "a new"); }));
+    std::string killedNewFile;  // of a.kba: ".qvsave.", 16 characters, ".", 6 more
+    for (const auto &entry : std::filesystem::directory_iterator(folder.Folder())) {
+        const std::string name = entry.path().filename().string();
+        if (ofB.find(name) == std::string::npos && name.size() == 31) killedNewFile = name;
+    }
+    ASSERT_FALSE(killedNewFile.empty()) << test::ListFolder(folder.Folder());
+    const std::string sameFile = killedNewFile.substr(0, killedNewFile.size() - 6);
+    for (const std::string name : {std::string(".qvsave.backup"), std::string(".qvsave.Stale1"),
+                                   sameFile + "Held01", sameFile + "Other1"})
+        WriteBytes(folder.Path(name), "my notes");
+    const bool root = ::geteuid() == 0;
+    if (root) test::GiveToUnprivilegedUser(folder.Path(sameFile + "Other1"), 0600);
+    const Descriptor held(::open(folder.Path(sameFile + "Held01").c_str(), O_RDONLY));
     ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
-    ASSERT_TRUE(WriteWholeFile(folder.Path("a.kba"), "x"));
-    EXPECT_EQ(test::ListFolder(folder.Folder()),
-              ".qvsave.Held01 .qvsave.Short a.kba x.qvsave.Other1");
+    std::string expected = test::ListFolder(folder.Folder());
+    for (const std::string &left : {" " + killedNewFile, " " + sameFile.substr(0, 24)})
+        expected.erase(expected.find(left), left.size());  // and the record
+    if (!root) expected.erase(expected.find(" " + sameFile + "Other1"), sameFile.size() + 7);
+
+    ASSERT_TRUE(WriteWholeFile(a, "a new"));
+    EXPECT_EQ(ReadBytes(a), "a new\r\n");
+    EXPECT_EQ(test::ListFolder(folder.Folder()), expected);
+    if (!root) GTEST_SKIP() << "another user's file: only root can make one";
+}
+
+// On a file system without unnamed files, the new file may be opened by its
+// name from the instant it is made: only its user may open it then.
+TEST(WriteWholeFile, ANamedNewFileIsTheUsersAloneFromTheStart)
+{
+    ProgramFolderFixture folder;
+    const SaveModeHooks hooks(kSaveModes[1]);
+    const std::string name = folder.Path("facts.kba");
+    WriteBytes(name, "old");
+    ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
+    const mode_t mask = ::umask(0);
+    ASSERT_TRUE(test::KilledAfterChange(1, [&] { WriteWholeFile(name, "new"); }));
+    ::umask(mask);
+    int newFiles = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.Folder())) {
+        if (entry.path().filename() == "facts.kba") continue;
+        struct stat info {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << entry.path();
+        ++newFiles;
+    }
+    EXPECT_EQ(newFiles, 1);
+    ASSERT_TRUE(WriteWholeFile(name, "new"));
+    EXPECT_EQ(test::ListFolder(folder.Folder()), "facts.kba");
+}
+
+// The program ignores the signal of the file-size limit, as its main() does:
+// a save beyond the limit fails with its reason, and the program goes on.
+TEST(WriteWholeFile, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn)
+{
+    ProgramFolderFixture folder;
+    const std::string name = folder.Path("big.kba");
+    WriteBytes(name, "old");
+    const test::ChildOutcome outcome = test::RunInChildProcess([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1 << 20;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+        IgnoreFileSizeSignal();
+        const FileStatus status = WriteWholeFile(name, std::string(10 << 20, 'x'));
+        return status ? std::string("saved") : status.reason;
+    });
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.output, "File too large");
+    EXPECT_EQ(ReadBytes(name), "old");
+    EXPECT_EQ(test::ListFolder(folder.Folder()), "big.kba");
+}
+
+// An access list as the system stores it: version 2, then each entry's tag,
+// permissions and user or group.
+std::string AccessList(
+    std::initializer_list<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>> entries)
+{
+    std::string value;
+    const auto append = [&](auto number) {
+        value.append(reinterpret_cast<const char *>(&number), sizeof number);
+    };
+    append(std::uint32_t{2});
+    for (const auto &[tag, permissions, id] : entries) {
+        append(tag);
+        append(permissions);
+        append(id);
+    }
+    return value;
+}
+constexpr std::uint16_t kOwner = 0x01, kUser = 0x02, kGroup = 0x04, kMask = 0x10, kOthers = 0x20;
+constexpr std::uint32_t kNoId = 0xffffffff;
+
+std::optional<std::string> Attribute(const std::string &path, const char *name)
+{
+    std::string value(256, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (size < 0) return std::nullopt;
+    value.resize(static_cast<std::size_t>(size));
+    return value;
+}
+
+// A 0640 file that the access list lets nobody write, with an extended
+// attribute: after a save, all three are as they were, and nobody may still
+// write it. A file without an access list in a folder whose files get one
+// keeps having none.
+TEST(WriteWholeFile, AReplacedFileKeepsItsAccessListAndExtendedAttributes)
+{
+    ProgramFolderFixture folder;
+    ASSERT_EQ(::chmod(folder.Folder().c_str(), 0711), 0);
+    const std::string name = folder.Path("facts.kba");
+    WriteBytes(name, "old");
+    ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+    const std::string note = "my note";
+    const std::string list = AccessList({{kOwner, 6, kNoId},
+                                         {kUser, 6, test::kUnprivilegedUser},
+                                         {kGroup, 4, kNoId},
+                                         {kMask, 6, kNoId},
+                                         {kOthers, 0, kNoId}});
+    if (::setxattr(name.c_str(), "user.note", note.data(), note.size(), 0) != 0 ||
+        ::setxattr(name.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of " << folder.Folder()
+                     << " keeps no extended attributes or access lists: " << std::strerror(errno);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
+
+    ASSERT_TRUE(WriteWholeFile(name, "new"));
+    EXPECT_EQ(ReadBytes(name), "new\r\n");
+    EXPECT_EQ(Attribute(name, "user.note"), note);
+    EXPECT_EQ(Attribute(name, "system.posix_acl_access"), list);
+    struct stat after {};
+    ASSERT_EQ(::stat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (::geteuid() == 0) {
+        const std::optional<std::string> opened = test::RunAsUnprivilegedUser([&] {
+            return std::string(Descriptor(::open(name.c_str(), O_WRONLY)).IsOpen() ? "writes"
+                                                                                   : "refused");
+        });
+        EXPECT_EQ(opened, "writes");
+    }
+
+    const std::string plain = folder.Path("plain.kba");
+    WriteBytes(plain, "old");
+    const std::string inherited = AccessList({{kOwner, 7, kNoId},
+                                              {kUser, 7, test::kUnprivilegedUser},
+                                              {kGroup, 5, kNoId},
+                                              {kMask, 7, kNoId},
+                                              {kOthers, 5, kNoId}});
+    ASSERT_EQ(::setxattr(folder.Folder().c_str(), "system.posix_acl_default", inherited.data(),
+                         inherited.size(), 0),
+              0);
+    ASSERT_TRUE(WriteWholeFile(plain, "new"));
+    EXPECT_EQ(Attribute(plain, "system.posix_acl_access"), std::nullopt);
 }
 
 TEST(ListFiles, ListsMatchingFilesOnly)

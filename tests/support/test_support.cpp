@@ -180,6 +180,18 @@ ChildOutcome RunInChildProcess(const std::function<std::string()> &body)
     return outcome;
 }
 
+bool KilledAfterChange(int change, const std::function<void()> &save)
+{
+    const ChildOutcome outcome = RunInChildProcess([&] {
+        KillAfterChangeForTesting(change);
+        save();
+        return std::string("came to its end");
+    });
+    if (outcome.signal == SIGKILL) return true;
+    if (!outcome.exitedNormally) throw std::runtime_error("the saving child process failed");
+    return false;
+}
+
 bool RunsAsRoot() { return ::geteuid() == 0; }
 
 std::optional<std::string> RunAsUnprivilegedUser(const std::function<std::string()> &body)

@@ -89,6 +89,11 @@ struct ChildOutcome {
 // the standard error), so the child never runs on into the tests that follow.
 ChildOutcome RunInChildProcess(const std::function<std::string()> &body);
 
+// Runs `save` in a child process that ends right after the `change`-th change
+// that saves make to file names. True when it ended there, false when the save
+// came to its end first.
+bool KilledAfterChange(int change, const std::function<void()> &save);
+
 // Runs `body` in a child process that has dropped to the unprivileged user
 // (run by an ordinary user: as that user), and gives back the text it
 // returned, or nothing when the child did not end normally.
