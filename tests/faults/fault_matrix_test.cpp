@@ -700,7 +700,7 @@ TEST_P(CleanUp, SavesRemoveNoFileNotOfTheirMaking)
     const Case c = GetParam();
     const Place place = PlaceFor(c, Root());
     OpenAndFill(c.op.operation);
-    const bool root = ::geteuid() == 0;
+    const bool root = test::RunsAsRoot();
     for (const char *name : {".qvsave.backup", ".qvsave.Other1", ".qvsave.Posix1"})
         test::WriteBytes(Root() + name, "my notes");
     if (root) test::GiveToUnprivilegedUser(Root() + ".qvsave.Other1", 0600);
@@ -716,7 +716,7 @@ TEST_P(CleanUp, SavesRemoveNoFileNotOfTheirMaking)
         EXPECT_EQ(test::ReadBytes(Root() + name), "my notes") << name;
     for (const test::Message &m : messages)
         EXPECT_FALSE(m.text.startsWith(QStringLiteral("Cannot "))) << m.text.toStdString();
-    if (!root) GTEST_SKIP() << "another user's file: only root can make one";
+    if (!root) GTEST_SKIP() << "not run without root: another user's file";
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySave, CleanUp, testing::ValuesIn(CleanUpCases()),

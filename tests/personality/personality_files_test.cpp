@@ -451,7 +451,7 @@ TEST(PersonalityFiles, AKilledSaveLoadsAsOneSaveOldOrNew)
 // nothing; that user's own load settles it.
 TEST(PersonalityFiles, AnotherUsersKilledSaveIsSettledByThatUser)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "another user's save: only root can run one";
+    if (!test::RunsAsRoot()) GTEST_SKIP() << "not run without root: another user's save";
     test::ProgramFolderFixture folder;
     test::GiveToUnprivilegedUser(folder.Folder(), 0755);
     ASSERT_EQ(SavePersonalityFiles(folder.Folder(), "Sam", {"old memory", "old q", "", ""}).result,

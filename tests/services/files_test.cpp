@@ -516,7 +516,7 @@ TEST(WriteWholeFiles, AKillAtEveryChangeLeavesAllOldOrAllNewOnceSettled)
 // both old files stay, with nothing else.
 TEST(WriteWholeFiles, APairWhoseSecondFileCannotBeReplacedLeavesBothOldFiles)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "another user's file: only root can make one";
+    if (!test::RunsAsRoot()) GTEST_SKIP() << "not run without root: another user's file";
     for (const SaveMode &mode : kSaveModes) {
         ProgramFolderFixture folder;
         ASSERT_EQ(::chmod(folder.Folder().c_str(), 01777), 0);
@@ -566,7 +566,7 @@ TEST(WriteWholeFile, TheNextSaveRemovesOnlyWhatAKilledSaveOfTheSameFileLeft)
     for (const std::string name : {std::string(".qvsave.backup"), std::string(".qvsave.Stale1"),
                                    sameFile + "Held01", sameFile + "Other1"})
         WriteBytes(folder.Path(name), "my notes");
-    const bool root = ::geteuid() == 0;
+    const bool root = test::RunsAsRoot();
     if (root) test::GiveToUnprivilegedUser(folder.Path(sameFile + "Other1"), 0600);
     const Descriptor held(::open(folder.Path(sameFile + "Held01").c_str(), O_RDONLY));
     ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
@@ -578,7 +578,7 @@ TEST(WriteWholeFile, TheNextSaveRemovesOnlyWhatAKilledSaveOfTheSameFileLeft)
     ASSERT_TRUE(WriteWholeFile(a, "a new"));
     EXPECT_EQ(ReadBytes(a), "a new\r\n");
     EXPECT_EQ(test::ListFolder(folder.Folder()), expected);
-    if (!root) GTEST_SKIP() << "another user's file: only root can make one";
+    if (!root) GTEST_SKIP() << "not run without root: another user's file";
 }
 
 // On a file system without unnamed files, the new file may be opened by its
@@ -689,7 +689,7 @@ TEST(WriteWholeFile, AReplacedFileKeepsItsAccessListAndExtendedAttributes)
     struct stat after {};
     ASSERT_EQ(::stat(name.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode);
-    if (::geteuid() == 0) {
+    if (test::RunsAsRoot()) {
         const std::optional<std::string> opened = test::RunAsUnprivilegedUser([&] {
             return std::string(Descriptor(::open(name.c_str(), O_WRONLY)).IsOpen() ? "writes"
                                                                                    : "refused");
