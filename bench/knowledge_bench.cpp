@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -175,21 +176,64 @@ void BM_ImportTextFile(benchmark::State &state)
 }
 BENCHMARK(BM_ImportTextFile)->Arg(10)->Apply(OnceTimedByHand);
 
-// "Save KBase...": read the text area and write the file.
+// "Save KBase...": read the text area and write the file; beside it `cp` of
+// the saved file and `sync`, the least that writing the same bytes can take.
 void BM_SaveKBase(benchmark::State &state)
 {
     ProgramFolderFixture folder;
     OpenEditor open;
     open.area->SetText(RealisticText(static_cast<std::size_t>(state.range(0)) * kMB));
     WaitUntilIdle();
+    const std::string copy = "cp '" + folder.Path("big.kba") + "' '" + folder.Path("copy.kba") +
+                             "' && sync";
     for (auto _ : state) {
-        state.SetIterationTime(TimeUntilIdle([&] {
-                                   qv::FileDialog::AnswerNextForTesting(folder.Path("big.kba"));
-                                   open.editor.Command2_Click();
-                               }) /
-                               1000);
+        state.counters["save_ms"] = TimeUntilIdle([&] {
+            qv::FileDialog::AnswerNextForTesting(folder.Path("big.kba"));
+            open.editor.Command2_Click();
+        });
+        state.counters["cp_sync_ms"] = TimeUntilIdle([&] {
+            if (std::system(copy.c_str()) != 0) state.SkipWithError("cp failed");
+        });
+        state.SetIterationTime(state.counters["save_ms"] / 1000);
     }
+    state.counters["ratio"] = state.counters["save_ms"] / state.counters["cp_sync_ms"];
 }
 BENCHMARK(BM_SaveKBase)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reading the whole text back out of the text area, beside Qt's own
+// toPlainText() of the same document in the same run, the two taking turns.
+void BM_ReadTextBesideToPlainText(benchmark::State &state)
+{
+    OpenEditor open;
+    open.area->SetText(RealisticText(static_cast<std::size_t>(state.range(0)) * kMB));
+    WaitUntilIdle();
+    std::string bytes;
+    for (auto _ : state) {
+        const auto ours = [&] {
+            state.counters["read_ms"] = TimeUntilIdle([&] {
+                std::string fresh;
+                open.area->ReadText(fresh);
+                bytes.swap(fresh);
+            });
+        };
+        const auto plain = [&] {
+            state.counters["plain_ms"] = TimeUntilIdle([&] {
+                const QString text = open.area->toPlainText();
+                benchmark::DoNotOptimize(text.constData());
+            });
+        };
+        static int runs = 0;
+        if (runs++ % 2 == 0) {
+            ours();
+            plain();
+        } else {
+            plain();
+            ours();
+        }
+        state.SetIterationTime(state.counters["read_ms"] / 1000);
+    }
+    state.counters["ratio"] = state.counters["read_ms"] / state.counters["plain_ms"];
+}
+BENCHMARK(BM_ReadTextBesideToPlainText)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
