@@ -184,8 +184,8 @@ void BM_SaveKBase(benchmark::State &state)
     OpenEditor open;
     open.area->SetText(RealisticText(static_cast<std::size_t>(state.range(0)) * kMB));
     WaitUntilIdle();
-    const std::string copy = "cp '" + folder.Path("big.kba") + "' '" + folder.Path("copy.kba") +
-                             "' && sync";
+    const std::string copy =
+        "cp '" + folder.Path("big.kba") + "' '" + folder.Path("copy.kba") + "' && sync";
     for (auto _ : state) {
         state.counters["save_ms"] = TimeUntilIdle([&] {
             qv::FileDialog::AnswerNextForTesting(folder.Path("big.kba"));

@@ -176,7 +176,7 @@ void TextArea::TakeText(std::string &out)
     document()->setModified(false);
 }
 
-void TextArea::ReadText(std::string &out, int sliceLength) const
+void TextArea::ReadText(std::string &out) const
 {
     QTextDocument *const doc = document();
     const int length = doc->characterCount() - 1;  // the last block has no separator
@@ -191,18 +191,39 @@ void TextArea::ReadText(std::string &out, int sliceLength) const
     }
     out.clear();
 
-    QTextCursor cursor(doc);
-    for (int from = 0; from < length; from += sliceLength) {
-        cursor.setPosition(from);
-        cursor.setPosition(std::min(from + sliceLength, length), QTextCursor::KeepAnchor);
-        const QString slice = cursor.selectedText();
-        for (const QChar c : slice) {
-            const char16_t unit = c.unicode();
-            if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == u'\n')
-                out += "\r\n";
-            else
-                out += ToByte(unit);
+    // Block by block: one line at a time is all the memory that the reading
+    // takes besides the bytes.
+    for (QTextBlock block = doc->begin(); block.isValid();) {
+        const QString line = block.text();
+        block = block.next();
+        std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(line.size()) + (block.isValid() ? 2 : 0));
+        char *bytes = out.data();
+        const qsizetype size = line.size();
+        const char16_t *units = reinterpret_cast<const char16_t *>(line.constData());
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t unit = units[i];
+            if (unit <= 0xFF && unit != u'\n') {
+                bytes[at++] = static_cast<char>(unit);
+            } else if (unit == QChar::LineSeparator || unit == QChar::ParagraphSeparator ||
+                       unit == u'\n') {
+                out.resize(out.size() + 1);
+                bytes = out.data();
+                bytes[at++] = '\r';
+                bytes[at++] = '\n';
+            } else {
+                // A pair of surrogates is one character.
+                if (QChar::isHighSurrogate(unit) && i + 1 < size &&
+                    QChar::isLowSurrogate(units[i + 1]))
+                    ++i;
+                bytes[at++] = kUnmappableCharacter;
+            }
         }
+        if (block.isValid()) {
+            bytes[at++] = '\r';
+            bytes[at++] = '\n';
+        }
+        out.resize(at);
     }
 }
 

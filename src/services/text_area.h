@@ -21,9 +21,9 @@ public:
     // The whole text. Every line break reads as CR LF.
     std::string Text() const;
     // The same into `out`, whose buffer is reused when it is large enough. The
-    // document is read in slices of `sliceLength` characters, so no copy of the
-    // whole document is made on the way.
-    void ReadText(std::string &out, int sliceLength = 1 << 20) const;
+    // document is read one line at a time, so no copy of the whole document is
+    // made on the way.
+    void ReadText(std::string &out) const;
     // Replaces the whole text; the caret then stands at the start. Reports one
     // change.
     void SetText(std::string_view text);

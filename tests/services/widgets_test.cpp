@@ -104,24 +104,36 @@ TEST(TextArea, TypedCharactersAndEnterReadAsBytesAndCrLf)
     }
 }
 
-TEST(TextArea, ReadsTheSameInAnySlices)
+TEST(TextArea, ReadsEveryCharacterOfTheDocumentAsItsByte)
 {
     QWidget window;
     TextArea area(&window, QStringLiteral("RichTextBox1"));
-    const QString contents[] = {
-        QString(),
-        QString::fromLatin1(test::AllBytes().data(), 256),
-        QStringLiteral("a\r\nb\rc\nd") + QChar(QChar::LineSeparator) + QStringLiteral("e\r\n"),
-        QStringLiteral("\u20ac and \U0001F600 outside the code page\n\n"),
+    const struct {
+        const char *what;
+        QString content;
+        std::string bytes;
+    } cases[] = {
+        {"empty", QString(), ""},
+        {"every byte", QString::fromLatin1(test::AllBytes().data(), 256),
+         BytesWithLoneBreaksAsCrLf()},
+        // Qt's own toPlainText() gives a blank for the no-break space.
+        {"no-break spaces", QStringLiteral("\u00a0a\u00a0\u00a0b\u00a0"),
+         "\xA0"
+         "a\xA0\xA0"
+         "b\xA0"},
+        {"every kind of line break",
+         QStringLiteral("a\r\nb\rc\nd") + QChar(QChar::LineSeparator) + QStringLiteral("e\r\n"),
+         "a\r\nb\r\nc\r\nd\r\ne\r\n"},
+        {"empty lines", QStringLiteral("\n\nx\n\n"), "\r\n\r\nx\r\n\r\n"},
+        {"outside the code page", QStringLiteral("\u20ac and \U0001F600 outside\n"),
+         "? and ? outside\r\n"},
     };
-    for (const QString &content : contents) {
-        area.setPlainText(content);
-        const std::string whole = area.Text();
-        for (int slice : {1, 2, 3, 7, 1 << 20}) {
-            std::string out = "previous text, longer than some of the contents";
-            area.ReadText(out, slice);
-            EXPECT_EQ(out, whole) << "slice " << slice << ", " << content.size();
-        }
+    for (const auto &c : cases) {
+        area.setPlainText(c.content);
+        EXPECT_EQ(area.Text(), c.bytes) << c.what;
+        std::string out = "previous text, longer than some of the contents";
+        area.ReadText(out);
+        EXPECT_EQ(out, c.bytes) << c.what;
     }
 }
 
