@@ -8,6 +8,7 @@
 
 #include "locations/location_settings.h"
 #include "services/bytes.h"
+#include "services/entry_line.h"
 #include "services/file_dialog.h"
 #include "services/files.h"
 #include "services/image_box.h"
@@ -74,6 +75,7 @@ void Locs::Open()
         controls.text->setObjectName(Numbered("Text", row));
         controls.text->setGeometry(at.text);
         controls.text->setMaxLength(std::numeric_limits<int>::max());
+        MapUnmappableInput(*controls.text);
         controls.button = MakeButton(window, Numbered("Command", row), QStringLiteral("Open..."),
                                      at.button, ButtonStyle::Standard);
         connect(controls.button, &QPushButton::clicked, this, kOpenHandlers[row - 1]);

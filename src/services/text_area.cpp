@@ -1,6 +1,8 @@
 #include "services/text_area.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
 #include <QScrollBar>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "services/bytes.h"
 #include "services/large_text.h"
@@ -140,6 +143,11 @@ TextArea::TextArea(QWidget *parent, const QString &objectName) : QPlainTextEdit(
 {
     setObjectName(objectName);
     auto *doc = new QTextDocument(this);
+    // Connected before the document is the area's, so that the characters
+    // are replaced before the area reports the change.
+    connect(doc, &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { NoteInsertion(from, added); });
+    connect(doc, &QTextDocument::contentsChanged, this, &TextArea::MapInsertedText);
     m_layout = new LineLayout(doc, viewport());
     doc->setDocumentLayout(m_layout);
     m_layout->setPaintDevice(viewport());
@@ -159,8 +167,101 @@ TextArea::TextArea(QWidget *parent, const QString &objectName) : QPlainTextEdit(
     SetBackColour(this, FieldPink);
     setAutoFillBackground(false);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_replacing) emit Changed();
+        // The replacement of characters is part of the change that brought
+        // them, which reports itself once it is done.
+        if (!m_replacing && !m_mapping) emit Changed();
     });
+}
+
+namespace {
+
+// A line or paragraph separator is a line break, which reads as CR LF.
+bool ShowsAsBytes(char16_t unit)
+{
+    return unit <= 0xFF || unit == QChar::LineSeparator || unit == QChar::ParagraphSeparator;
+}
+
+// `text` with each character that a byte cannot hold as "?", line breaks kept.
+QString MappedForArea(const QString &text)
+{
+    const auto first =
+        std::find_if(text.begin(), text.end(), [](QChar c) { return !ShowsAsBytes(c.unicode()); });
+    if (first == text.end()) return text;
+    QString mapped;
+    mapped.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (ShowsAsBytes(unit)) {
+            mapped += QChar(unit);
+        } else {
+            mapped += QLatin1Char(kUnmappableCharacter);
+            i += UnmappableLength(text, i) - 1;
+        }
+    }
+    return mapped;
+}
+
+}  // namespace
+
+void TextArea::NoteInsertion(int from, int added)
+{
+    if (m_replacing || m_insertIsMapped || m_mapping || added <= 0) return;
+    m_insertedFrom = from;
+    m_insertedEnd = from + added;
+}
+
+void TextArea::MapInsertedText()
+{
+    if (m_insertedFrom < 0) return;
+    QTextDocument *const doc = document();
+    const int from = m_insertedFrom;
+    const int end = std::min(m_insertedEnd, doc->characterCount() - 1);
+    m_insertedFrom = m_insertedEnd = -1;
+
+    struct Run {
+        int at;
+        int length;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < end;
+         block = block.next()) {
+        const int start = block.position();
+        const QString line = block.text();
+        const qsizetype stop = std::min<qsizetype>(line.size(), end - start);
+        for (qsizetype i = std::max(0, from - start); i < stop; ++i) {
+            if (ShowsAsBytes(line[i].unicode())) continue;
+            const qsizetype length = UnmappableLength(line, i);
+            runs.push_back({start + static_cast<int>(i), static_cast<int>(length)});
+            i += length - 1;
+        }
+    }
+    if (runs.empty()) return;
+
+    // One step with the change that brought the characters, for undo as well;
+    // the caret after one of them stays after its "?".
+    m_mapping = true;
+    QTextCursor cursor(doc);
+    cursor.joinPreviousEditBlock();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        cursor.setPosition(run->at);
+        cursor.setPosition(run->at + run->length, QTextCursor::KeepAnchor);
+        cursor.insertText(QString(QLatin1Char(kUnmappableCharacter)));
+    }
+    cursor.endEditBlock();
+    m_mapping = false;
+}
+
+void TextArea::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData mapped;
+    mapped.setText(MappedForArea(source->text()));
+    m_insertIsMapped = true;
+    QPlainTextEdit::insertFromMimeData(&mapped);
+    m_insertIsMapped = false;
 }
 
 std::string TextArea::Text() const
@@ -252,7 +353,31 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         QWidget::focusNextPrevChild(!back);
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    const QString text = event->text();
+    const QString mapped = MappedForArea(text);
+    if (mapped.size() == text.size() && mapped == text) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent mappedEvent(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                          event->nativeVirtualKey(), event->nativeModifiers(), mapped,
+                          event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QPlainTextEdit::keyPressEvent(&mappedEvent);
+    event->setAccepted(mappedEvent.isAccepted());
+}
+
+void TextArea::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    const QString mapped = MappedForArea(commit);
+    if (mapped.size() == commit.size() && mapped == commit) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent mappedEvent(event->preeditString(), event->attributes());
+    mappedEvent.setCommitString(mapped, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&mappedEvent);
+    event->setAccepted(mappedEvent.isAccepted());
 }
 
 void AppendToTextArea(TextArea &area, std::string_view text)
@@ -261,7 +386,9 @@ void AppendToTextArea(TextArea &area, std::string_view text)
     // rebuilding the document.
     QTextCursor end(area.document());
     end.movePosition(QTextCursor::End);
+    area.m_insertIsMapped = true;
     end.insertText(ToQString(text));
+    area.m_insertIsMapped = false;
     // Inserting nothing changes nothing in the document, but an append is a
     // replacement all the same and reports its change.
     if (text.empty()) emit area.Changed();

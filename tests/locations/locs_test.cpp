@@ -1,6 +1,7 @@
 #include "locations/locs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,6 +232,21 @@ TEST_F(LocsWindow, SaveTakesTheTypedTextsAndWritesTheBlock)
               "Location4=, spaced ,\r\nLocation5=,,\r\n\r\n");
     EXPECT_EQ(Editor().Table[0].LocationText, "Caf\xE9 terrace");
     EXPECT_EQ(Text(1)->text(), QStringLiteral("Caf\u00e9 terrace"));  // rows are not refilled
+}
+
+TEST_F(LocsWindow, ACharacterOutsideTheCodePageShowsInTheTextBoxAsTheQuestionMarkSaved)
+{
+    OpenLocations();
+    for (int row = 1; row <= 5; ++row) {
+        Text(row)->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("a\u20acb\U0001F600c%1").arg(row));
+        Text(row)->paste();
+        EXPECT_EQ(Text(row)->text(), QStringLiteral("a?b?c%1").arg(row)) << row;
+    }
+    PressSave();
+    EXPECT_EQ(test::ReadBytes(Settings()),
+              "Location1=,a?b?c1,\r\nLocation2=,a?b?c2,\r\nLocation3=,a?b?c3,\r\n"
+              "Location4=,a?b?c4,\r\nLocation5=,a?b?c5,\r\n\r\n");
 }
 
 TEST_F(LocsWindow, SaveKeepsWhatStandsInFrontOfTheBlockInTheFileNow)
