@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include <limits>
+#include <vector>
 
 #include "locations/location_settings.h"
 #include "services/bytes.h"
@@ -181,6 +182,18 @@ void Locs::Command6_Click()
         ShowWriteFailure(m_window, settingsName, save.reason);
         break;
     case Result::Saved:
+        if (const std::vector<int> &rows = save.rowsReadBackOtherwise; !rows.empty()) {
+            QString named;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (i > 0)
+                    named +=
+                        i + 1 == rows.size() ? QLatin1String(texts::kAnd) : QStringLiteral(", ");
+                named += QString::fromLatin1(texts::kLocationRow).arg(rows[i]);
+            }
+            const char *text =
+                rows.size() == 1 ? texts::kRowReadsBackOtherwise : texts::kRowsReadBackOtherwise;
+            ShowWarning(m_window, QString::fromLatin1(text).arg(named));
+        }
         break;
     }
     OptOther = std::move(save.optOther);
