@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -199,6 +202,39 @@ void BM_SaveKBase(benchmark::State &state)
     state.counters["ratio"] = state.counters["save_ms"] / state.counters["cp_sync_ms"];
 }
 BENCHMARK(BM_SaveKBase)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A paste of 50 MB at the end of a small text, from the clipboard, beside the
+// bare widget's paste of the same text: the area looks through the pasted
+// text for characters that a byte cannot hold.
+void BM_Paste(benchmark::State &state)
+{
+    const QString pasted = Latin1(RealisticText(static_cast<std::size_t>(state.range(0)) * kMB));
+    QApplication::clipboard()->setText(pasted);
+    for (auto _ : state) {
+        const auto ours = [&] {
+            OpenEditor open;
+            open.area->setFocus();
+            state.counters["paste_ms"] = TimeUntilIdle([&] { open.area->paste(); });
+        };
+        const auto bare = [&] {
+            BareWindow window(kKBEdWindow, kKBEdArea);
+            window.Area()->setFocus();
+            state.counters["bare_paste_ms"] = TimeUntilIdle([&] { window.Area()->paste(); });
+        };
+        static int runs = 0;
+        if (runs++ % 2 == 0) {
+            ours();
+            bare();
+        } else {
+            bare();
+            ours();
+        }
+        WaitUntilIdle();
+        state.SetIterationTime(state.counters["paste_ms"] / 1000);
+    }
+    state.counters["ratio"] = state.counters["paste_ms"] / state.counters["bare_paste_ms"];
+}
+BENCHMARK(BM_Paste)->Arg(50)->Apply(OnceTimedByHand);
 
 // Reading the whole text back out of the text area, beside Qt's own
 // toPlainText() of the same document in the same run, the two taking turns.
