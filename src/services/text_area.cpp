@@ -280,52 +280,48 @@ void TextArea::TakeText(std::string &out)
 void TextArea::ReadText(std::string &out) const
 {
     QTextDocument *const doc = document();
-    const int length = doc->characterCount() - 1;  // the last block has no separator
+    // Qt's own copy of the document's text, which keeps every character as it
+    // stands (toPlainText() makes the no-break space a blank): the only memory
+    // that the reading takes besides the bytes, as much as toPlainText()
+    // takes, and given back before the reading returns. Walking the blocks
+    // instead takes no such copy but three searches of Qt's piece table per
+    // line, three times as long as toPlainText() at 50 MB.
+    const QString text = doc->toRawText();
+    const qsizetype size = text.size();
     // Each block separator becomes CR LF; a line separator inside a block adds
     // one more byte, which the string grows for.
     const std::size_t expected =
-        static_cast<std::size_t>(length) + static_cast<std::size_t>(doc->blockCount());
+        static_cast<std::size_t>(size) + static_cast<std::size_t>(doc->blockCount());
     if (out.capacity() < expected) {
         std::string fresh;
         ReserveText(fresh, expected + expected / 8);
         out.swap(fresh);
     }
-    out.clear();
+    out.resize(expected);
 
-    // Block by block: one line at a time is all the memory that the reading
-    // takes besides the bytes.
-    for (QTextBlock block = doc->begin(); block.isValid();) {
-        const QString line = block.text();
-        block = block.next();
-        std::size_t at = out.size();
-        out.resize(at + static_cast<std::size_t>(line.size()) + (block.isValid() ? 2 : 0));
-        char *bytes = out.data();
-        const qsizetype size = line.size();
-        const char16_t *units = reinterpret_cast<const char16_t *>(line.constData());
-        for (qsizetype i = 0; i < size; ++i) {
-            const char16_t unit = units[i];
-            if (unit <= 0xFF && unit != u'\n') {
-                bytes[at++] = static_cast<char>(unit);
-            } else if (unit == QChar::LineSeparator || unit == QChar::ParagraphSeparator ||
-                       unit == u'\n') {
-                out.resize(out.size() + 1);
+    const char16_t *const units = reinterpret_cast<const char16_t *>(text.constData());
+    char *bytes = out.data();
+    std::size_t at = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit <= 0xFF && unit != u'\n') {
+            bytes[at++] = static_cast<char>(unit);
+        } else if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator ||
+                   unit == u'\n') {
+            // Room for the rest, one byte for each unit, stays.
+            const std::size_t needed = at + 2 + static_cast<std::size_t>(size - i - 1);
+            if (out.size() < needed) {
+                out.resize(needed + needed / 8);
                 bytes = out.data();
-                bytes[at++] = '\r';
-                bytes[at++] = '\n';
-            } else {
-                // A pair of surrogates is one character.
-                if (QChar::isHighSurrogate(unit) && i + 1 < size &&
-                    QChar::isLowSurrogate(units[i + 1]))
-                    ++i;
-                bytes[at++] = kUnmappableCharacter;
             }
-        }
-        if (block.isValid()) {
             bytes[at++] = '\r';
             bytes[at++] = '\n';
+        } else {
+            i += UnmappableLength(text, i) - 1;  // a pair of surrogates is one character
+            bytes[at++] = kUnmappableCharacter;
         }
-        out.resize(at);
     }
+    out.resize(at);
 }
 
 void TextArea::SetText(std::string_view text)
