@@ -15,6 +15,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "services/bytes.h"
 #include "services/large_text.h"
 #include "services/look.h"
@@ -303,6 +307,24 @@ void TextArea::ReadText(std::string &out) const
     char *bytes = out.data();
     std::size_t at = 0;
     for (qsizetype i = 0; i < size; ++i) {
+#if defined(__SSE2__)
+        // Sixteen units at a time while each is a byte other than LF.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lineFeed = _mm_set1_epi16(u'\n');
+        while (i + 16 <= size) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+            const __m128i above = _mm_srli_epi16(_mm_or_si128(low, high), 8);
+            const __m128i feeds =
+                _mm_or_si128(_mm_cmpeq_epi16(low, lineFeed), _mm_cmpeq_epi16(high, lineFeed));
+            const __m128i plain = _mm_andnot_si128(feeds, _mm_cmpeq_epi16(above, zero));
+            if (_mm_movemask_epi8(plain) != 0xFFFF) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + at), _mm_packus_epi16(low, high));
+            at += 16;
+            i += 16;
+        }
+        if (i >= size) break;
+#endif
         const char16_t unit = units[i];
         if (unit <= 0xFF && unit != u'\n') {
             bytes[at++] = static_cast<char>(unit);

@@ -193,6 +193,10 @@ TEST(TextArea, ReadsEveryCharacterOfTheDocumentAsItsByte)
          QStringLiteral("a\r\nb\rc\nd") + QChar(QChar::LineSeparator) + QStringLiteral("e\r\n"),
          "a\r\nb\r\nc\r\nd\r\ne\r\n"},
         {"empty lines", QStringLiteral("\n\nx\n\n"), "\r\n\r\nx\r\n\r\n"},
+        {"long lines",
+         QString(40, u'x') + QChar(QChar::LineSeparator) + QString(17, u'y') + QChar(QChar::Nbsp) +
+             QStringLiteral("\n") + QString(33, u'z'),
+         std::string(40, 'x') + "\r\n" + std::string(17, 'y') + "\xA0\r\n" + std::string(33, 'z')},
         {"outside the code page", QStringLiteral("\u20ac and \U0001F600 outside\n"),
          "? and ? outside\r\n"},
     };
