@@ -6,7 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -175,21 +179,97 @@ void BM_ImportTextFile(benchmark::State &state)
 }
 BENCHMARK(BM_ImportTextFile)->Arg(10)->Apply(OnceTimedByHand);
 
-// "Save KBase...": read the text area and write the file.
+// "Save KBase...": read the text area and write the file; beside it `cp` of
+// the saved file and `sync`, the least that writing the same bytes can take.
 void BM_SaveKBase(benchmark::State &state)
 {
     ProgramFolderFixture folder;
     OpenEditor open;
     open.area->SetText(RealisticText(static_cast<std::size_t>(state.range(0)) * kMB));
     WaitUntilIdle();
+    const std::string copy =
+        "cp '" + folder.Path("big.kba") + "' '" + folder.Path("copy.kba") + "' && sync";
     for (auto _ : state) {
-        state.SetIterationTime(TimeUntilIdle([&] {
-                                   qv::FileDialog::AnswerNextForTesting(folder.Path("big.kba"));
-                                   open.editor.Command2_Click();
-                               }) /
-                               1000);
+        state.counters["save_ms"] = TimeUntilIdle([&] {
+            qv::FileDialog::AnswerNextForTesting(folder.Path("big.kba"));
+            open.editor.Command2_Click();
+        });
+        state.counters["cp_sync_ms"] = TimeUntilIdle([&] {
+            if (std::system(copy.c_str()) != 0) state.SkipWithError("cp failed");
+        });
+        state.SetIterationTime(state.counters["save_ms"] / 1000);
     }
+    state.counters["ratio"] = state.counters["save_ms"] / state.counters["cp_sync_ms"];
 }
 BENCHMARK(BM_SaveKBase)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A paste of 50 MB at the end of a small text, from the clipboard, beside the
+// bare widget's paste of the same text: the area looks through the pasted
+// text for characters that a byte cannot hold.
+void BM_Paste(benchmark::State &state)
+{
+    const QString pasted = Latin1(RealisticText(static_cast<std::size_t>(state.range(0)) * kMB));
+    QApplication::clipboard()->setText(pasted);
+    for (auto _ : state) {
+        const auto ours = [&] {
+            OpenEditor open;
+            open.area->setFocus();
+            state.counters["paste_ms"] = TimeUntilIdle([&] { open.area->paste(); });
+        };
+        const auto bare = [&] {
+            BareWindow window(kKBEdWindow, kKBEdArea);
+            window.Area()->setFocus();
+            state.counters["bare_paste_ms"] = TimeUntilIdle([&] { window.Area()->paste(); });
+        };
+        static int runs = 0;
+        if (runs++ % 2 == 0) {
+            ours();
+            bare();
+        } else {
+            bare();
+            ours();
+        }
+        WaitUntilIdle();
+        state.SetIterationTime(state.counters["paste_ms"] / 1000);
+    }
+    state.counters["ratio"] = state.counters["paste_ms"] / state.counters["bare_paste_ms"];
+}
+BENCHMARK(BM_Paste)->Arg(50)->Apply(OnceTimedByHand);
+
+// Reading the whole text back out of the text area, beside Qt's own
+// toPlainText() of the same document in the same run, the two taking turns.
+void BM_ReadTextBesideToPlainText(benchmark::State &state)
+{
+    OpenEditor open;
+    open.area->SetText(RealisticText(static_cast<std::size_t>(state.range(0)) * kMB));
+    WaitUntilIdle();
+    std::string bytes;
+    for (auto _ : state) {
+        const auto ours = [&] {
+            state.counters["read_ms"] = TimeUntilIdle([&] {
+                std::string fresh;
+                open.area->ReadText(fresh);
+                bytes.swap(fresh);
+            });
+        };
+        const auto plain = [&] {
+            state.counters["plain_ms"] = TimeUntilIdle([&] {
+                const QString text = open.area->toPlainText();
+                benchmark::DoNotOptimize(text.constData());
+            });
+        };
+        static int runs = 0;
+        if (runs++ % 2 == 0) {
+            ours();
+            plain();
+        } else {
+            plain();
+            ours();
+        }
+        state.SetIterationTime(state.counters["read_ms"] / 1000);
+    }
+    state.counters["ratio"] = state.counters["read_ms"] / state.counters["plain_ms"];
+}
+BENCHMARK(BM_ReadTextBesideToPlainText)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,7 +9,11 @@
 // - any settings text reads without fault; no field holds a comma, each is a
 //   run of the text, and the text in front of the block is the text up to the
 //   first "Location1=" (any letter case), or, without that key, the whole
-//   text, ending in CR LF unless it is empty;
+//   text, ending in CR LF unless it is empty, each less its lines that begin
+//   with a key (any letter case);
+// - written with that text in front and five entries without commas or keys,
+//   a row reads back otherwise only when its key stands in the text in front,
+//   and exactly those rows are named;
 // - written from five entries without commas or keys and a text in front
 //   without keys (the texts of the input with every comma turned into ";" and
 //   every key broken up), the settings text reads back to the same five
@@ -18,12 +22,14 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "locations/location_block.h"
 #include "services/text.h"
@@ -50,6 +56,35 @@ void Expect(bool holds, const char *rule, std::string_view text)
 bool EndsInLineEnd(std::string_view text)
 {
     return text.size() >= 2 && text.substr(text.size() - 2) == "\r\n";
+}
+
+bool BeginsWithAKey(std::string_view line)
+{
+    for (int row = 1; row <= qv::kLocationRows; ++row)
+        if (FindText(1, line.substr(0, LocationKey(row).size()), LocationKey(row), kAnyCase) == 1)
+            return true;
+    return false;
+}
+
+// Whether `kept` is `source` less some of its lines (each up to and with its
+// line feed), every line left out beginning with a key and none kept doing so.
+bool IsWithoutTheLinesOfKeys(std::string_view kept, std::string_view source)
+{
+    std::size_t at = 0;
+    for (std::size_t start = 0; start < source.size();) {
+        const std::size_t feed = source.find('\n', start);
+        const std::size_t end = feed == std::string_view::npos ? source.size() : feed + 1;
+        const std::string_view line = source.substr(start, end - start);
+        if (BeginsWithAKey(line)) {
+            // left out
+        } else if (kept.substr(at, line.size()) == line) {
+            at += line.size();
+        } else {
+            return false;
+        }
+        start = end;
+    }
+    return at == kept.size();
 }
 
 // The field without commas and without any of the five keys in any letter case
@@ -82,13 +117,33 @@ void CheckAnyText(std::string_view text)
     }
     const long keyAt = FindText(1, text, LocationKey(1), kAnyCase);
     if (keyAt > 0) {
-        Expect(read.OptOther == text.substr(0, static_cast<std::size_t>(keyAt) - 1),
-               "the text in front ends at the first key", text);
-    } else if (text.empty() || EndsInLineEnd(text)) {
-        Expect(read.OptOther == text, "without the key the whole text is in front", text);
+        Expect(IsWithoutTheLinesOfKeys(read.OptOther,
+                                       text.substr(0, static_cast<std::size_t>(keyAt) - 1)),
+               "the text in front ends at the first key, less the lines of keys", text);
     } else {
-        Expect(read.OptOther == std::string(text) + "\r\n",
-               "without the key the whole text is in front, closed by CR LF", text);
+        const std::string_view front = read.OptOther;
+        const bool closed = !front.empty() && !IsWithoutTheLinesOfKeys(front, text);
+        Expect(front.empty() || EndsInLineEnd(front),
+               "without the key the text in front ends in CR LF", text);
+        Expect(IsWithoutTheLinesOfKeys(closed ? front.substr(0, front.size() - 2) : front, text),
+               "without the key the whole text is in front, less the lines of keys", text);
+    }
+}
+
+// Written after the text in front of `text` with `table` (no commas, no
+// keys), the rows named as reading back otherwise are those that do, and
+// each has its key in the text in front.
+void CheckReadBack(std::string_view text, const LocationTable &table)
+{
+    const std::string front = qv::TextInFrontOfBlock(text);
+    const std::string written = qv::BuildSettingsText(front, table) + "\r\n";
+    const std::vector<int> named = qv::RowsReadBackOtherwise(written, table);
+    for (int row = 1; row <= qv::kLocationRows; ++row) {
+        const bool isNamed = std::find(named.begin(), named.end(), row) != named.end();
+        const bool same = qv::ReadLocationEntry(written, row) == table[std::size_t(row - 1)];
+        Expect(isNamed == !same, "exactly the rows that read back otherwise are named", written);
+        Expect(same || FindText(1, front, LocationKey(row), kAnyCase) > 0,
+               "a row reads back otherwise only when its key stands in front", written);
     }
 }
 
@@ -107,6 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         entry.LocationText = Storable(input.ConsumeRandomLengthString(kMaxField));
     }
     Expect(qv::FirstRowThatCannotBeStored(table) == 0, "the entries are storable", raw);
+
+    CheckReadBack(raw, table);
 
     const std::string written = qv::BuildSettingsText(optOther, table);
     CheckAnyText(written);

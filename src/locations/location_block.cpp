@@ -13,6 +13,34 @@ constexpr CompareMode kSearch = CompareMode::CaseInsensitive;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kComma = ",";
 
+// Whether `line` begins with the key of a row, in any letter case.
+bool BeginsWithKey(std::string_view line)
+{
+    for (int row = 1; row <= kLocationRows; ++row) {
+        const std::string key = LocationKey(row);
+        if (line.size() >= key.size() && SameText(line.substr(0, key.size()), key, kSearch))
+            return true;
+    }
+    return false;
+}
+
+// `text` less its lines that begin with a key, each with the line feed that
+// ends it.
+std::string WithoutKeyLines(std::string_view text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t feed = text.find('\n', start);
+        const std::size_t end = feed == std::string_view::npos ? text.size() : feed + 1;
+        const std::string_view line = text.substr(start, end - start);
+        if (!BeginsWithKey(line)) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::string LocationKey(int row) { return "Location" + std::to_string(row) + "="; }
@@ -20,10 +48,20 @@ std::string LocationKey(int row) { return "Location" + std::to_string(row) + "="
 std::string TextInFrontOfBlock(std::string_view settingsText)
 {
     const long keyAt = FindText(1, settingsText, LocationKey(1), kSearch);
-    if (keyAt > 0) return LeftPart(settingsText, keyAt - 1);
-    std::string whole(settingsText);
+    if (keyAt > 0)
+        return WithoutKeyLines(settingsText.substr(0, static_cast<std::size_t>(keyAt - 1)));
+    std::string whole = WithoutKeyLines(settingsText);
     if (!whole.empty() && !whole.ends_with(kLineEnd)) whole += kLineEnd;
     return whole;
+}
+
+std::vector<int> RowsReadBackOtherwise(std::string_view writtenText, const LocationTable &table)
+{
+    std::vector<int> rows;
+    for (int row = 1; row <= kLocationRows; ++row)
+        if (ReadLocationEntry(writtenText, row) != table[static_cast<std::size_t>(row - 1)])
+            rows.push_back(row);
+    return rows;
 }
 
 LocationEntry ReadLocationEntry(std::string_view settingsText, int row)

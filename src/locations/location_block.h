@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -35,12 +36,21 @@ struct LocationSettings {
 // "Location1=" to "Location5=" for rows 1 to 5.
 std::string LocationKey(int row);
 
-// The text in front of the first "Location1=" (in any letter case), exactly as
-// it stands. A text without that key is kept whole, so that nothing of it is
-// lost when the block is written after it; it then gets a closing CR LF when it
-// does not end in one, so the block starts on a line of its own. The empty text
-// stays empty.
+// The text in front of the first "Location1=" (in any letter case), as it
+// stands, less its lines that begin with the key of a row (in any letter
+// case, each line with the line feed that ends it): written in front of the
+// block, such a line would take the place of its row at the next reading. A
+// text without "Location1=" is kept whole but for those lines, so that
+// nothing else of it is lost when the block is written after it; it then gets
+// a closing CR LF when it does not end in one, so the block starts on a line
+// of its own. The empty text stays empty.
 std::string TextInFrontOfBlock(std::string_view settingsText);
+
+// The rows (1 to 5) whose entries a reading of `writtenText`, a settings text
+// as it was written with `table`, gives otherwise than `table` holds them: a
+// key standing earlier than the block, inside another line of the kept text
+// or inside an entry's field, takes the place of its row.
+std::vector<int> RowsReadBackOtherwise(std::string_view writtenText, const LocationTable &table);
 
 // Row `row`'s entry. Its key is searched from the start of the text in any
 // letter case; the picture name runs from the key to the next comma and the

@@ -47,11 +47,15 @@ SettingsSave SaveLocationSettings(const std::string &fileName, std::string optOt
         return save;
     }
     save.optOther = std::move(optOther);
-    const FileStatus written = WriteWholeFile(fileName, BuildSettingsText(save.optOther, table));
+    std::string text = BuildSettingsText(save.optOther, table);
+    const FileStatus written = WriteWholeFile(fileName, text);
     if (!written) {
         save.result = Result::WriteFailed;
         save.reason = written.reason;
+        return save;
     }
+    text += "\r\n";  // as the file now ends
+    save.rowsReadBackOtherwise = RowsReadBackOtherwise(text, table);
     return save;
 }
 

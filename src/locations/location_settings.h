@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "locations/location_block.h"
 
@@ -40,6 +41,9 @@ struct SettingsSave {
     bool inText = false;   // CommaInField: in its text, else in its picture name
     std::string reason;    // Unreadable, WriteFailed
     std::string optOther;  // what now stands in front of the block (Saved, WriteFailed)
+    // Saved: the rows that the next reading of the file will give otherwise
+    // than they were written (RowsReadBackOtherwise).
+    std::vector<int> rowsReadBackOtherwise;
 };
 
 // Writes `optOther` and the block of `table`. What stands in front of the

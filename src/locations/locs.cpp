@@ -5,9 +5,11 @@
 #include <QPushButton>
 
 #include <limits>
+#include <vector>
 
 #include "locations/location_settings.h"
 #include "services/bytes.h"
+#include "services/entry_line.h"
 #include "services/file_dialog.h"
 #include "services/files.h"
 #include "services/image_box.h"
@@ -74,6 +76,7 @@ void Locs::Open()
         controls.text->setObjectName(Numbered("Text", row));
         controls.text->setGeometry(at.text);
         controls.text->setMaxLength(std::numeric_limits<int>::max());
+        MapUnmappableInput(*controls.text);
         controls.button = MakeButton(window, Numbered("Command", row), QStringLiteral("Open..."),
                                      at.button, ButtonStyle::Standard);
         connect(controls.button, &QPushButton::clicked, this, kOpenHandlers[row - 1]);
@@ -179,6 +182,18 @@ void Locs::Command6_Click()
         ShowWriteFailure(m_window, settingsName, save.reason);
         break;
     case Result::Saved:
+        if (const std::vector<int> &rows = save.rowsReadBackOtherwise; !rows.empty()) {
+            QString named;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (i > 0)
+                    named +=
+                        i + 1 == rows.size() ? QLatin1String(texts::kAnd) : QStringLiteral(", ");
+                named += QString::fromLatin1(texts::kLocationRow).arg(rows[i]);
+            }
+            const char *text =
+                rows.size() == 1 ? texts::kRowReadsBackOtherwise : texts::kRowsReadBackOtherwise;
+            ShowWarning(m_window, QString::fromLatin1(text).arg(named));
+        }
         break;
     }
     OptOther = std::move(save.optOther);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include "services/large_text.h"
 
 #if defined(__SSE2__)
@@ -38,9 +40,43 @@ QString ToQString(std::string_view bytes)
 std::string ToBytes(QStringView text)
 {
     std::string bytes(static_cast<std::size_t>(text.size()), '\0');
-    for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[static_cast<std::size_t>(i)] = ToByte(text[i].unicode());
+    std::size_t out = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit > 0xFF) i += UnmappableLength(text, i) - 1;
+        bytes[out++] = ToByte(unit);
+    }
+    bytes.resize(out);
     return bytes;
+}
+
+qsizetype UnmappableLength(QStringView text, qsizetype at)
+{
+    const char16_t unit = text[at].unicode();
+    if (unit <= 0xFF) return 0;
+    const bool pair = QChar::isHighSurrogate(unit) && at + 1 < text.size() &&
+                      QChar::isLowSurrogate(text[at + 1].unicode());
+    return pair ? 2 : 1;
+}
+
+bool HoldsUnmappable(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+}
+
+QString Mappable(QStringView text)
+{
+    QString mapped;
+    mapped.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const qsizetype length = UnmappableLength(text, i)) {
+            mapped += QLatin1Char(kUnmappableCharacter);
+            i += length - 1;
+        } else {
+            mapped += text[i];
+        }
+    }
+    return mapped;
 }
 
 QString FileNameToQString(const std::string &name)

@@ -23,7 +23,19 @@ inline char ToByte(char16_t unit)
 {
     return unit <= 0xFF ? static_cast<char>(unit) : kUnmappableCharacter;
 }
+// Each character as its byte, one that a byte cannot hold as "?" (a pair of
+// surrogates is one character).
 std::string ToBytes(QStringView text);
+
+// How many UTF-16 units the character that a byte cannot hold at `at` of
+// `text` takes: 2 for a pair of surrogates, 1 for any other such character, 0
+// when a byte holds the character there.
+qsizetype UnmappableLength(QStringView text, qsizetype at);
+// Whether `text` holds a character that a byte cannot hold.
+bool HoldsUnmappable(QStringView text);
+// `text` as a byte string shows it: each character that a byte cannot hold
+// becomes one "?".
+QString Mappable(QStringView text);
 
 QString FileNameToQString(const std::string &name);
 std::string FileNameToBytes(const QString &name);

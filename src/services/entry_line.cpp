@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include <limits>
+#include <memory>
 
 #include "services/bytes.h"
 #include "services/look.h"
@@ -54,9 +55,49 @@ bool IsKeyEvent(const QEvent &event)
 
 }  // namespace
 
+void MapUnmappableInput(QLineEdit &box)
+{
+    auto mapping = std::make_shared<bool>(false);
+    QObject::connect(&box, &QLineEdit::textEdited, &box, [&box, mapping](const QString &edited) {
+        if (*mapping || !HoldsUnmappable(edited)) return;
+        *mapping = true;
+        const int caret = box.cursorPosition();
+        const int mappedCaret = static_cast<int>(Mappable(QStringView(edited).left(caret)).size());
+        if (!box.isUndoAvailable()) {
+            box.setText(Mappable(edited));
+        } else {
+            // The user's step is taken back and made again with the "?": what
+            // it replaced lies between what the texts before and after share
+            // at the start and at the end.
+            box.undo();
+            const QString before = box.text();
+            qsizetype start = 0;
+            while (start < before.size() && start < edited.size() &&
+                   before[start] == edited[start])
+                ++start;
+            qsizetype end = 0;
+            while (end < before.size() - start && end < edited.size() - start &&
+                   before[before.size() - 1 - end] == edited[edited.size() - 1 - end])
+                ++end;
+            // A pair of surrogates is never cut in two.
+            if (start > 0 && QChar::isHighSurrogate(edited[start - 1].unicode())) --start;
+            if (end > 0 && QChar::isLowSurrogate(edited[edited.size() - end].unicode())) --end;
+            const qsizetype replaced = before.size() - start - end;
+            if (replaced > 0)
+                box.setSelection(static_cast<int>(start), static_cast<int>(replaced));
+            else
+                box.setCursorPosition(static_cast<int>(start));
+            box.insert(Mappable(QStringView(edited).mid(start, edited.size() - start - end)));
+        }
+        box.setCursorPosition(mappedCaret);
+        *mapping = false;
+    });
+}
+
 EntryLine::EntryLine(QWidget *parent, const QString &objectName) : QLineEdit(parent)
 {
     setObjectName(objectName);
+    MapUnmappableInput(*this);
     SetBackColour(this, FieldPink);
     setMaxLength(std::numeric_limits<int>::max());
     m_repeatWindow.setSingleShot(true);

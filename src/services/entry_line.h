@@ -16,6 +16,12 @@ namespace qv {
 
 inline constexpr int kEnterKeyCode = 13;
 
+// Makes each character that a byte cannot hold one "?" as soon as the user
+// puts it into `box`, by whatever way (keys, paste, drop, input method), so
+// that the box shows what reading its text gives. The user's step and its
+// "?" are one step for undo, and the caret stays where the step left it.
+void MapUnmappableInput(QLineEdit &box);
+
 class EntryLine : public QLineEdit {
     Q_OBJECT
 public:

@@ -31,6 +31,16 @@ inline constexpr char kCommaInLocation[] =
     "Nothing was saved.";
 inline constexpr char kLocationText[] = "text";
 inline constexpr char kPictureName[] = "picture name";
+// After a save, the rows whose key also stands earlier in the settings file:
+// one row ("Location 3") or several ("Location 2 and Location 4").
+inline constexpr char kRowReadsBackOtherwise[] =
+    "The settings were saved, but %1 will not read back as typed: its key also stands earlier "
+    "in the settings file, and the next opening reads it from there.";
+inline constexpr char kRowsReadBackOtherwise[] =
+    "The settings were saved, but %1 will not read back as typed: their keys also stand earlier "
+    "in the settings file, and the next opening reads them from there.";
+inline constexpr char kLocationRow[] = "Location %1";
+inline constexpr char kAnd[] = " and ";
 // The picture's name.
 inline constexpr char kCommaInPictureName[] =
     "The picture name %1 holds a comma, which the settings file cannot store.\n"

@@ -1,6 +1,8 @@
 #include "services/text_area.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
 #include <QScrollBar>
@@ -11,6 +13,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "services/bytes.h"
 #include "services/large_text.h"
@@ -140,6 +147,11 @@ TextArea::TextArea(QWidget *parent, const QString &objectName) : QPlainTextEdit(
 {
     setObjectName(objectName);
     auto *doc = new QTextDocument(this);
+    // Connected before the document is the area's, so that the characters
+    // are replaced before the area reports the change.
+    connect(doc, &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { NoteInsertion(from, added); });
+    connect(doc, &QTextDocument::contentsChanged, this, &TextArea::MapInsertedText);
     m_layout = new LineLayout(doc, viewport());
     doc->setDocumentLayout(m_layout);
     m_layout->setPaintDevice(viewport());
@@ -159,8 +171,101 @@ TextArea::TextArea(QWidget *parent, const QString &objectName) : QPlainTextEdit(
     SetBackColour(this, FieldPink);
     setAutoFillBackground(false);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_replacing) emit Changed();
+        // The replacement of characters is part of the change that brought
+        // them, which reports itself once it is done.
+        if (!m_replacing && !m_mapping) emit Changed();
     });
+}
+
+namespace {
+
+// A line or paragraph separator is a line break, which reads as CR LF.
+bool ShowsAsBytes(char16_t unit)
+{
+    return unit <= 0xFF || unit == QChar::LineSeparator || unit == QChar::ParagraphSeparator;
+}
+
+// `text` with each character that a byte cannot hold as "?", line breaks kept.
+QString MappedForArea(const QString &text)
+{
+    const auto first =
+        std::find_if(text.begin(), text.end(), [](QChar c) { return !ShowsAsBytes(c.unicode()); });
+    if (first == text.end()) return text;
+    QString mapped;
+    mapped.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (ShowsAsBytes(unit)) {
+            mapped += QChar(unit);
+        } else {
+            mapped += QLatin1Char(kUnmappableCharacter);
+            i += UnmappableLength(text, i) - 1;
+        }
+    }
+    return mapped;
+}
+
+}  // namespace
+
+void TextArea::NoteInsertion(int from, int added)
+{
+    if (m_replacing || m_insertIsMapped || m_mapping || added <= 0) return;
+    m_insertedFrom = from;
+    m_insertedEnd = from + added;
+}
+
+void TextArea::MapInsertedText()
+{
+    if (m_insertedFrom < 0) return;
+    QTextDocument *const doc = document();
+    const int from = m_insertedFrom;
+    const int end = std::min(m_insertedEnd, doc->characterCount() - 1);
+    m_insertedFrom = m_insertedEnd = -1;
+
+    struct Run {
+        int at;
+        int length;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < end;
+         block = block.next()) {
+        const int start = block.position();
+        const QString line = block.text();
+        const qsizetype stop = std::min<qsizetype>(line.size(), end - start);
+        for (qsizetype i = std::max(0, from - start); i < stop; ++i) {
+            if (ShowsAsBytes(line[i].unicode())) continue;
+            const qsizetype length = UnmappableLength(line, i);
+            runs.push_back({start + static_cast<int>(i), static_cast<int>(length)});
+            i += length - 1;
+        }
+    }
+    if (runs.empty()) return;
+
+    // One step with the change that brought the characters, for undo as well;
+    // the caret after one of them stays after its "?".
+    m_mapping = true;
+    QTextCursor cursor(doc);
+    cursor.joinPreviousEditBlock();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        cursor.setPosition(run->at);
+        cursor.setPosition(run->at + run->length, QTextCursor::KeepAnchor);
+        cursor.insertText(QString(QLatin1Char(kUnmappableCharacter)));
+    }
+    cursor.endEditBlock();
+    m_mapping = false;
+}
+
+void TextArea::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData mapped;
+    mapped.setText(MappedForArea(source->text()));
+    m_insertIsMapped = true;
+    QPlainTextEdit::insertFromMimeData(&mapped);
+    m_insertIsMapped = false;
 }
 
 std::string TextArea::Text() const
@@ -176,34 +281,69 @@ void TextArea::TakeText(std::string &out)
     document()->setModified(false);
 }
 
-void TextArea::ReadText(std::string &out, int sliceLength) const
+void TextArea::ReadText(std::string &out) const
 {
     QTextDocument *const doc = document();
-    const int length = doc->characterCount() - 1;  // the last block has no separator
+    // Qt's own copy of the document's text, which keeps every character as it
+    // stands (toPlainText() makes the no-break space a blank): the only memory
+    // that the reading takes besides the bytes, as much as toPlainText()
+    // takes, and given back before the reading returns. Walking the blocks
+    // instead takes no such copy but three searches of Qt's piece table per
+    // line, three times as long as toPlainText() at 50 MB.
+    const QString text = doc->toRawText();
+    const qsizetype size = text.size();
     // Each block separator becomes CR LF; a line separator inside a block adds
     // one more byte, which the string grows for.
     const std::size_t expected =
-        static_cast<std::size_t>(length) + static_cast<std::size_t>(doc->blockCount());
+        static_cast<std::size_t>(size) + static_cast<std::size_t>(doc->blockCount());
     if (out.capacity() < expected) {
         std::string fresh;
         ReserveText(fresh, expected + expected / 8);
         out.swap(fresh);
     }
-    out.clear();
+    out.resize(expected);
 
-    QTextCursor cursor(doc);
-    for (int from = 0; from < length; from += sliceLength) {
-        cursor.setPosition(from);
-        cursor.setPosition(std::min(from + sliceLength, length), QTextCursor::KeepAnchor);
-        const QString slice = cursor.selectedText();
-        for (const QChar c : slice) {
-            const char16_t unit = c.unicode();
-            if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == u'\n')
-                out += "\r\n";
-            else
-                out += ToByte(unit);
+    const char16_t *const units = reinterpret_cast<const char16_t *>(text.constData());
+    char *bytes = out.data();
+    std::size_t at = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+#if defined(__SSE2__)
+        // Sixteen units at a time while each is a byte other than LF.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lineFeed = _mm_set1_epi16(u'\n');
+        while (i + 16 <= size) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+            const __m128i above = _mm_srli_epi16(_mm_or_si128(low, high), 8);
+            const __m128i feeds =
+                _mm_or_si128(_mm_cmpeq_epi16(low, lineFeed), _mm_cmpeq_epi16(high, lineFeed));
+            const __m128i plain = _mm_andnot_si128(feeds, _mm_cmpeq_epi16(above, zero));
+            if (_mm_movemask_epi8(plain) != 0xFFFF) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + at), _mm_packus_epi16(low, high));
+            at += 16;
+            i += 16;
+        }
+        if (i >= size) break;
+#endif
+        const char16_t unit = units[i];
+        if (unit <= 0xFF && unit != u'\n') {
+            bytes[at++] = static_cast<char>(unit);
+        } else if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator ||
+                   unit == u'\n') {
+            // Room for the rest, one byte for each unit, stays.
+            const std::size_t needed = at + 2 + static_cast<std::size_t>(size - i - 1);
+            if (out.size() < needed) {
+                out.resize(needed + needed / 8);
+                bytes = out.data();
+            }
+            bytes[at++] = '\r';
+            bytes[at++] = '\n';
+        } else {
+            i += UnmappableLength(text, i) - 1;  // a pair of surrogates is one character
+            bytes[at++] = kUnmappableCharacter;
         }
     }
+    out.resize(at);
 }
 
 void TextArea::SetText(std::string_view text)
@@ -231,7 +371,31 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         QWidget::focusNextPrevChild(!back);
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    const QString text = event->text();
+    const QString mapped = MappedForArea(text);
+    if (mapped.size() == text.size() && mapped == text) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent mappedEvent(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                          event->nativeVirtualKey(), event->nativeModifiers(), mapped,
+                          event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QPlainTextEdit::keyPressEvent(&mappedEvent);
+    event->setAccepted(mappedEvent.isAccepted());
+}
+
+void TextArea::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    const QString mapped = MappedForArea(commit);
+    if (mapped.size() == commit.size() && mapped == commit) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent mappedEvent(event->preeditString(), event->attributes());
+    mappedEvent.setCommitString(mapped, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&mappedEvent);
+    event->setAccepted(mappedEvent.isAccepted());
 }
 
 void AppendToTextArea(TextArea &area, std::string_view text)
@@ -240,7 +404,9 @@ void AppendToTextArea(TextArea &area, std::string_view text)
     // rebuilding the document.
     QTextCursor end(area.document());
     end.movePosition(QTextCursor::End);
+    area.m_insertIsMapped = true;
     end.insertText(ToQString(text));
+    area.m_insertIsMapped = false;
     // Inserting nothing changes nothing in the document, but an append is a
     // replacement all the same and reports its change.
     if (text.empty()) emit area.Changed();

@@ -20,10 +20,9 @@ public:
 
     // The whole text. Every line break reads as CR LF.
     std::string Text() const;
-    // The same into `out`, whose buffer is reused when it is large enough. The
-    // document is read in slices of `sliceLength` characters, so no copy of the
-    // whole document is made on the way.
-    void ReadText(std::string &out, int sliceLength = 1 << 20) const;
+    // The same into `out`, whose buffer is reused when it is large enough. On
+    // the way it takes one copy of the document's text, as toPlainText() does.
+    void ReadText(std::string &out) const;
     // Replaces the whole text; the caret then stands at the start. Reports one
     // change.
     void SetText(std::string_view text);
@@ -43,10 +42,27 @@ protected:
     // Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab move the focus on to the
     // next and back to the previous control.
     void keyPressEvent(QKeyEvent *event) override;
+    // Typed text, a paste, a drop and the text of an input method come in
+    // with each character that a byte cannot hold already made "?".
+    void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    friend void AppendToTextArea(TextArea &area, std::string_view text);
+
+    // Text put in by any other way (QPlainTextEdit's own functions) shows
+    // each character that a byte cannot hold as the "?" that reading the text
+    // gives for it as well: those of the text inserted by the last change are
+    // replaced right after it, joined to it for undo where Qt allows.
+    void NoteInsertion(int from, int added);
+    void MapInsertedText();
+
     LineLayout *m_layout = nullptr;
-    bool m_replacing = false;  // SetText reports its change itself, once
+    bool m_replacing = false;       // SetText reports its change itself, once
+    bool m_insertIsMapped = false;  // what is being inserted holds only mapped characters
+    bool m_mapping = false;         // MapInsertedText is replacing characters
+    int m_insertedFrom = -1;        // the text inserted by the last change, if any
+    int m_insertedEnd = -1;
 };
 
 // Adds `text` at the end. Like a replacement it reports one change and leaves

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -63,9 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "", Rows({"a.bmp", "A"}, {"b.jpg", "B"}, {"c", "C"}, {"d", "D"}, {"e", "E"})},
         ReadCase{"LettersRightBeforeTheKeyStayInFront", "xyzLocation1=a,b,\r\n", "xyz",
                  Rows({"a", "b"})},
+        // The line with the key in front stays out of the kept text.
         ReadCase{"EachKeyAtItsFirstOccurrence",
                  "Location2=first.bmp,First,\r\nLocation1=a,A,\r\nLocation2=second,Second,\r\n",
-                 "Location2=first.bmp,First,\r\n", Rows({"a", "A"}, {"first.bmp", "First"})},
+                 "", Rows({"a", "A"}, {"first.bmp", "First"})},
         ReadCase{"TextEndsAtTheSecondComma", "Location1=a,b,c,d\r\n", "", Rows({"a", "b"})},
         ReadCase{"FieldsRunAcrossLinesToTheirCommas", "Location1=a\r\nb,c\r\nd,\r\n", "",
                  Rows({"a\r\nb", "c\r\nd"})},
@@ -94,8 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"KeyBeforeTheClosingLineEnd", "Location1=\r\n", "", Rows({})},
         ReadCase{"NoFirstKeyKeepsTheWholeTextAndAddsALineEnd", "[Vemi]\r\nSpeed=2",
                  "[Vemi]\r\nSpeed=2\r\n", Rows({})},
-        ReadCase{"NoFirstKeyWholeTextAlreadyEndingInALineEnd", "Speed=2\r\nLocation2=b,B,\r\n",
-                 "Speed=2\r\nLocation2=b,B,\r\n", Rows({}, {"b", "B"})},
+        ReadCase{"NoFirstKeyWholeTextAlreadyEndingInALineEnd", "Speed=2\r\nVoice=1\r\n",
+                 "Speed=2\r\nVoice=1\r\n", Rows({})},
+        ReadCase{"NoFirstKeyTheLinesOfOtherKeysLeftOut",
+                 "Speed=2\r\nLocation2=b,B,\r\nlocation3=c,C,\r\nVoice=1",
+                 "Speed=2\r\nVoice=1\r\n", Rows({}, {"b", "B"}, {"c", "C"})},
         ReadCase{"NoFirstKeyLoneLineFeedAtTheEnd", "Speed=2\n", "Speed=2\n\r\n", Rows({})},
         ReadCase{"EmptyText", "", "", Rows({})}),
     [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
@@ -158,14 +164,84 @@ TEST(BuildSettingsText, WhatIsWrittenReadsBackTheSameAndWritesTheSameBytesAgain)
     }
 }
 
-TEST(TextInFrontOfBlock, SavingAFileWithoutTheBlockKeepsAllOfIt)
+TEST(TextInFrontOfBlock, SavingAFileWithoutTheBlockKeepsAllOfItButTheLinesOfKeys)
 {
-    // Nothing of a file without "Location1=" is lost: it all stands in front of
-    // the block that follows, and a second save keeps exactly that.
+    // Nothing else of a file without "Location1=" is lost: it stands in front
+    // of the block that follows, and a second save keeps exactly that.
     const std::string original = "[Vemi]\r\nLocation2=x,y,\r\nSpeed=2";
     const std::string first = BuildSettingsText(TextInFrontOfBlock(original), LocationTable{});
-    EXPECT_EQ(first.substr(0, original.size() + 2), original + "\r\n");
+    const std::string kept = "[Vemi]\r\nSpeed=2\r\nLocation1=";
+    EXPECT_EQ(first.substr(0, kept.size()), kept);
     EXPECT_EQ(BuildSettingsText(TextInFrontOfBlock(first), LocationTable{}), first);
+}
+
+// A file as the user had it, the texts NEW1 to NEW5 typed into the rows (the
+// picture names as read), "Save Settings": the text written, less the block,
+// and the rows that the next load reads otherwise than typed, which the user
+// is told of.
+TEST(SaveSettings, WhatIsWrittenIsWhatTheNextLoadReads)
+{
+    const std::string block2to5 =
+        "Location2=a.jpg,b,\r\nLocation3=c.jpg,d,\r\nLocation4=e.jpg,f,\r\nLocation5=g.jpg,h,\r\n";
+    const struct {
+        const char *name;
+        std::string file;
+        std::string front;  // what the save writes in front of the block
+        std::vector<int> rowsReadOtherwise;
+        std::string typedRow1 = "NEW1";
+    } cases[] = {
+        {"NoLocation1", "Sound=1\r\n" + block2to5 + "Voice=2\r\n", "Sound=1\r\nVoice=2\r\n", {}},
+        {"NoLocation1NoClosingLineEnd",
+         "Sound=1\r\n" + block2to5 + "Voice=2",
+         "Sound=1\r\nVoice=2\r\n",
+         {}},
+        {"KeysInAnotherLetterCase",
+         "Sound=1\r\nLOCATION2=a,b,\r\nlocation3=c,d,\r\nLoCaTiOn5=e,f,\r\nVoice=2\r\n",
+         "Sound=1\r\nVoice=2\r\n",
+         {}},
+        {"KeyLinesInFrontOfLocation1",
+         "location4=x,y,\r\nSound=1\r\nLocation2=p,q,\r\nLocation1=a,A,\r\n",
+         "Sound=1\r\n",
+         {}},
+        {"KeyInsideAnotherLine",
+         "Note=see Location3=c.jpg,d,\r\nLocation2=a,b,\r\n",
+         "Note=see Location3=c.jpg,d,\r\n",
+         {3}},
+        {"KeysInsideOtherLinesInFrontOfLocation1",
+         "x Location2=a,b,\r\ny location5=c,d,\r\nLocation1=p,q,\r\n",
+         "x Location2=a,b,\r\ny location5=c,d,\r\n",
+         {2, 5}},
+        {"KeyAfterTheBlock",
+         "Sound=1\r\nLocation1=p,q,\r\n" + block2to5 + "Location3=late,x,\r\nVoice=2\r\n",
+         "Sound=1\r\n",
+         {}},
+        {"KeyInsideAnEntrysText", "Location1=p,q,\r\n" + block2to5, "", {4}, "a Location4=x"},
+        {"LinesEndingInLineFeedsOnly",
+         "Sound=1\nLocation2=a,b,\nVoice=2\n",
+         "Sound=1\nVoice=2\n\r\n",
+         {}},
+    };
+    for (const auto &c : cases) {
+        LocationTable typed = ReadLocationSettings(c.file).table;
+        for (int row = 1; row <= kLocationRows; ++row)
+            typed[std::size_t(row - 1)].LocationText = "NEW" + std::to_string(row);
+        typed[0].LocationText = c.typedRow1;
+
+        const std::string front = TextInFrontOfBlock(c.file);
+        EXPECT_EQ(front, c.front) << c.name;
+        const std::string written = BuildSettingsText(front, typed) + "\r\n";
+        EXPECT_EQ(RowsReadBackOtherwise(written, typed), c.rowsReadOtherwise) << c.name;
+        const LocationTable next = ReadLocationSettings(written).table;
+        for (int row = 1; row <= kLocationRows; ++row) {
+            const bool told =
+                std::count(c.rowsReadOtherwise.begin(), c.rowsReadOtherwise.end(), row);
+            EXPECT_EQ(next[std::size_t(row - 1)] == typed[std::size_t(row - 1)], !told)
+                << c.name << ", row " << row;
+        }
+        // A second save writes the same bytes.
+        EXPECT_EQ(BuildSettingsText(TextInFrontOfBlock(written), typed) + "\r\n", written)
+            << c.name;
+    }
 }
 
 TEST(FirstRowThatCannotBeStored, NamesTheFirstRowWithACommaInEitherField)

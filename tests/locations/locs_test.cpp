@@ -1,6 +1,7 @@
 #include "locations/locs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,6 +234,21 @@ TEST_F(LocsWindow, SaveTakesTheTypedTextsAndWritesTheBlock)
     EXPECT_EQ(Text(1)->text(), QStringLiteral("Caf\u00e9 terrace"));  // rows are not refilled
 }
 
+TEST_F(LocsWindow, ACharacterOutsideTheCodePageShowsInTheTextBoxAsTheQuestionMarkSaved)
+{
+    OpenLocations();
+    for (int row = 1; row <= 5; ++row) {
+        Text(row)->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("a\u20acb\U0001F600c%1").arg(row));
+        Text(row)->paste();
+        EXPECT_EQ(Text(row)->text(), QStringLiteral("a?b?c%1").arg(row)) << row;
+    }
+    PressSave();
+    EXPECT_EQ(test::ReadBytes(Settings()),
+              "Location1=,a?b?c1,\r\nLocation2=,a?b?c2,\r\nLocation3=,a?b?c3,\r\n"
+              "Location4=,a?b?c4,\r\nLocation5=,a?b?c5,\r\n\r\n");
+}
+
 TEST_F(LocsWindow, SaveKeepsWhatStandsInFrontOfTheBlockInTheFileNow)
 {
     WriteSettings("Volume=3\r\nLocation1=red.bmp,Beach,\r\n");
@@ -335,7 +351,8 @@ TEST_F(LocsWindow, SettingsWithoutTheFirstKeyAreKeptWholeInFrontOfTheBlock)
     } cases[] = {
         {"NoLineEndAtTheEnd", "[Vemi]\r\nSpeed=2", "[Vemi]\r\nSpeed=2\r\n"},
         {"LineEndAtTheEnd", "[Vemi]\r\nSpeed=2\r\n", "[Vemi]\r\nSpeed=2\r\n"},
-        {"OtherRowsOnly", "Location3=blue.jpg,Three,", "Location3=blue.jpg,Three,\r\n"},
+        // The line of another row's key is not written again in front.
+        {"OtherRowsOnly", "Location3=blue.jpg,Three,", ""},
         {"Empty", "", ""},
     };
     for (const auto &c : cases) {
@@ -348,6 +365,50 @@ TEST_F(LocsWindow, SettingsWithoutTheFirstKeyAreKeptWholeInFrontOfTheBlock)
         EXPECT_EQ(written.substr(c.front.size(), 10), "Location1=") << c.name;
         CloseLocations();
     }
+}
+
+TEST_F(LocsWindow, WhatIsSavedIsWhatTheNextOpeningShowsOrTheUserIsToldWhichRowIsNot)
+{
+    // Rows 2 to 5 without "Location1=": the typed texts come back.
+    WriteSettings(
+        "Sound=1\r\nLocation2=a.jpg,b,\r\nLocation3=c.jpg,d,\r\nLocation4=e.jpg,f,\r\n"
+        "Location5=g.jpg,h,\r\nVoice=2\r\n");
+    OpenLocations();
+    for (int row = 1; row <= 5; ++row) TypeInto(row, QStringLiteral("NEW%1").arg(row));
+    PressSave();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(test::ReadBytes(Settings()),
+              "Sound=1\r\nVoice=2\r\nLocation1=,NEW1,\r\nLocation2=a.jpg,NEW2,\r\n"
+              "Location3=c.jpg,NEW3,\r\nLocation4=e.jpg,NEW4,\r\nLocation5=g.jpg,NEW5,\r\n\r\n");
+    CloseLocations();
+    OpenLocations();
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(Text(row)->text(), QStringLiteral("NEW%1").arg(row)) << row;
+
+    // Keys inside other lines in front of the block, which stay: the user is
+    // told which rows the next opening reads from them.
+    const std::string front = "Note=see Location3=c.jpg,d,\r\nAlso location5=x,y,\r\n";
+    WriteSettings(front + "Location1=,NEW1,\r\n");
+    CloseLocations();
+    OpenLocations();
+    for (int row = 1; row <= 5; ++row) TypeInto(row, QStringLiteral("NEW%1").arg(row));
+    PressSave();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(
+        messages[0].text,
+        QStringLiteral("The settings were saved, but Location 3 and Location 5 will not read "
+                       "back as typed: their keys also stand earlier in the settings file, "
+                       "and the next opening reads them from there."));
+    EXPECT_EQ(test::ReadBytes(Settings()).substr(0, front.size() + 10), front + "Location1=");
+
+    WriteSettings("Note=see Location3=c.jpg,d,\r\nLocation1=,,\r\n");
+    PressSave();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(
+        messages[1].text,
+        QStringLiteral("The settings were saved, but Location 3 will not read back as typed: "
+                       "its key also stands earlier in the settings file, and the next "
+                       "opening reads it from there."));
 }
 
 TEST_F(LocsWindow, ACommaThatCannotBeStoredStopsTheSaveAndNamesTheRow)

@@ -2,14 +2,18 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -53,10 +57,74 @@ std::string BytesWithLoneBreaksAsCrLf()
     return expected;
 }
 
+// The ways in which a user puts text into a control.
+enum class WayIn { Keys, Paste, Drop, InputMethod };
+const struct {
+    const char *name;
+    WayIn way;
+} kWaysIn[] = {{"keys", WayIn::Keys},
+               {"paste", WayIn::Paste},
+               {"drop", WayIn::Drop},
+               {"input method", WayIn::InputMethod}};
+
+// Puts `text` into `control` at its caret, whose place on screen is `caret`,
+// the way `way`; a drop goes to `dropTarget` there.
+void PutIn(QWidget *control, QWidget *dropTarget, QPoint caret, WayIn way, const QString &text)
+{
+    switch (way) {
+    case WayIn::Keys: {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(control, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(control, &release);
+        break;
+    }
+    case WayIn::Paste: {
+        QApplication::clipboard()->setText(text);
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(control, &paste);
+        break;
+    }
+    case WayIn::Drop: {
+        QMimeData dropped;
+        dropped.setText(text);
+        QDragEnterEvent enter(caret, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dropTarget, &enter);
+        QDropEvent drop(QPointF(caret), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dropTarget, &drop);
+        break;
+    }
+    case WayIn::InputMethod: {
+        QInputMethodEvent input;
+        input.setCommitString(text);
+        QApplication::sendEvent(control, &input);
+        break;
+    }
+    }
+}
+
+// Characters outside the code page, one of them outside the Basic
+// Multilingual Plane (a pair of surrogates).
+const QString kOutsideTheCodePage = QStringLiteral("a\u20acb\U0001F600c");
+
 TEST(Bytes, EveryByteSurvivesTheBoundary)
 {
     EXPECT_EQ(ToBytes(ToQString(test::AllBytes())), test::AllBytes());
-    EXPECT_EQ(ToBytes(QStringLiteral("a\u20acb")), "a?b");  // outside the code page
+    // Outside the code page: a character is one "?", a pair of surrogates too,
+    // and so does the text show it.
+    const struct {
+        QString text;
+        const char *bytes;
+    } outside[] = {{QStringLiteral("a\u20acb"), "a?b"},
+                   {QStringLiteral("\U0001F600\U0001F600x\u0100"), "??x?"},
+                   {QString(QChar(0xD800)) + QStringLiteral("a") + QChar(0xDC00), "?a?"}};
+    for (const auto &c : outside) {
+        EXPECT_EQ(ToBytes(c.text), c.bytes);
+        EXPECT_EQ(Mappable(c.text), QString::fromLatin1(c.bytes));
+        EXPECT_TRUE(HoldsUnmappable(c.text));
+    }
+    EXPECT_FALSE(HoldsUnmappable(ToQString(test::AllBytes())));
+    EXPECT_EQ(Mappable(ToQString(test::AllBytes())), ToQString(test::AllBytes()));
 }
 
 TEST(TextArea, EveryByteSetReadsBack)
@@ -104,25 +172,78 @@ TEST(TextArea, TypedCharactersAndEnterReadAsBytesAndCrLf)
     }
 }
 
-TEST(TextArea, ReadsTheSameInAnySlices)
+TEST(TextArea, ReadsEveryCharacterOfTheDocumentAsItsByte)
 {
     QWidget window;
     TextArea area(&window, QStringLiteral("RichTextBox1"));
-    const QString contents[] = {
-        QString(),
-        QString::fromLatin1(test::AllBytes().data(), 256),
-        QStringLiteral("a\r\nb\rc\nd") + QChar(QChar::LineSeparator) + QStringLiteral("e\r\n"),
-        QStringLiteral("\u20ac and \U0001F600 outside the code page\n\n"),
+    const struct {
+        const char *what;
+        QString content;
+        std::string bytes;
+    } cases[] = {
+        {"empty", QString(), ""},
+        {"every byte", QString::fromLatin1(test::AllBytes().data(), 256),
+         BytesWithLoneBreaksAsCrLf()},
+        // Qt's own toPlainText() gives a blank for the no-break space.
+        {"no-break spaces", QStringLiteral("\u00a0a\u00a0\u00a0b\u00a0"),
+         "\xA0"
+         "a\xA0\xA0"
+         "b\xA0"},
+        {"every kind of line break",
+         QStringLiteral("a\r\nb\rc\nd") + QChar(QChar::LineSeparator) + QStringLiteral("e\r\n"),
+         "a\r\nb\r\nc\r\nd\r\ne\r\n"},
+        {"empty lines", QStringLiteral("\n\nx\n\n"), "\r\n\r\nx\r\n\r\n"},
+        {"long lines",
+         QString(40, u'x') + QChar(QChar::LineSeparator) + QString(17, u'y') + QChar(QChar::Nbsp) +
+             QStringLiteral("\n") + QString(33, u'z'),
+         std::string(40, 'x') + "\r\n" + std::string(17, 'y') + "\xA0\r\n" + std::string(33, 'z')},
+        {"outside the code page", QStringLiteral("\u20ac and \U0001F600 outside\n"),
+         "? and ? outside\r\n"},
     };
-    for (const QString &content : contents) {
-        area.setPlainText(content);
-        const std::string whole = area.Text();
-        for (int slice : {1, 2, 3, 7, 1 << 20}) {
-            std::string out = "previous text, longer than some of the contents";
-            area.ReadText(out, slice);
-            EXPECT_EQ(out, whole) << "slice " << slice << ", " << content.size();
-        }
+    for (const auto &c : cases) {
+        area.setPlainText(c.content);
+        EXPECT_EQ(area.Text(), c.bytes) << c.what;
+        std::string out = "previous text, longer than some of the contents";
+        area.ReadText(out);
+        EXPECT_EQ(out, c.bytes) << c.what;
     }
+}
+
+TEST(TextArea, ACharacterOutsideTheCodePageShowsAsOneQuestionMarkAtOnceWhateverWayItComes)
+{
+    QWidget window;
+    TextArea area(&window, QStringLiteral("RichTextBox1"));
+    area.resize(300, 200);
+    window.show();
+    area.setFocus();
+    for (const auto &w : kWaysIn) {
+        area.SetText("hello\r\nsecond line");
+        QTextCursor caret = area.textCursor();
+        caret.setPosition(2);
+        area.setTextCursor(caret);
+        QSignalSpy changed(&area, &TextArea::Changed);
+
+        PutIn(&area, area.viewport(), area.cursorRect().center(), w.way, kOutsideTheCodePage);
+        EXPECT_EQ(area.toPlainText(), QStringLiteral("hea?b?cllo\nsecond line")) << w.name;
+        EXPECT_EQ(area.Text(), "hea?b?cllo\r\nsecond line") << w.name;
+        EXPECT_EQ(area.textCursor().position(), 7) << w.name;
+        EXPECT_GE(changed.count(), 1) << w.name;
+
+        area.undo();
+        EXPECT_EQ(area.Text(), "hello\r\nsecond line") << w.name;
+        area.redo();
+        EXPECT_EQ(area.Text(), "hea?b?cllo\r\nsecond line") << w.name;
+    }
+    // Typed one at a time, as keys come; a line break typed with Shift+Enter
+    // stays a line break.
+    area.SetText({});
+    test::TypeText(&area, QStringLiteral("x\u0100y"));
+    QTest::keyClick(&area, Qt::Key_Return, Qt::ShiftModifier);
+    QKeyEvent pair(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                   QStringLiteral("\U0001F600"));
+    QApplication::sendEvent(&area, &pair);
+    EXPECT_EQ(area.toPlainText(), QStringLiteral("x?y\n?"));
+    EXPECT_EQ(area.Text(), "x?y\r\n?");
 }
 
 TEST(TextArea, ReportsEveryChangeInsideTheOperation)
@@ -377,6 +498,40 @@ TEST(EntryLine, EveryByteSetReadsBack)
     EntryLine line(&window, QStringLiteral("Text2"));
     line.SetText(test::AllBytes());
     EXPECT_EQ(line.Text(), test::AllBytes());
+}
+
+TEST(EntryLine, ACharacterOutsideTheCodePageShowsAsOneQuestionMarkAtOnceWhateverWayItComes)
+{
+    QWidget window;
+    EntryLine line(&window, QStringLiteral("Text2"));
+    line.resize(300, 30);
+    window.show();
+    line.setFocus();
+    for (const auto &w : kWaysIn) {
+        line.SetText("hello");
+        test::TypeText(&line, QStringLiteral("!"));  // a step of the user's before
+        line.setCursorPosition(2);
+        PutIn(&line, &line, line.inputMethodQuery(Qt::ImCursorRectangle).toRect().center(), w.way,
+              kOutsideTheCodePage);
+        EXPECT_EQ(line.text(), QStringLiteral("hea?b?cllo!")) << w.name;
+        EXPECT_EQ(line.Text(), "hea?b?cllo!") << w.name;
+        EXPECT_EQ(line.cursorPosition(), 7) << w.name;
+
+        line.undo();
+        EXPECT_EQ(line.text(), QStringLiteral("hello!")) << w.name;
+        line.redo();
+        EXPECT_EQ(line.text(), QStringLiteral("hea?b?cllo!")) << w.name;
+    }
+    // A selection typed over, and characters typed one at a time.
+    line.SetText("hello");
+    line.setSelection(1, 3);
+    test::TypeText(&line, QStringLiteral("\u20ac"));
+    EXPECT_EQ(line.text(), QStringLiteral("h?o"));
+    test::TypeText(&line, QStringLiteral("z\u20ac"));
+    EXPECT_EQ(line.text(), QStringLiteral("h?z?o"));
+    EXPECT_EQ(line.cursorPosition(), 4);
+    line.undo();
+    EXPECT_EQ(line.text(), QStringLiteral("hello"));
 }
 
 TEST(EntryLine, EnterIsReportedOncePerReleaseWhateverModifiers)
