@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+// Qt's own store of a document's text, to read it without a copy (ReadText).
+#include <QtGui/private/qtextdocument_p.h>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -281,39 +283,26 @@ void TextArea::TakeText(std::string &out)
     document()->setModified(false);
 }
 
-void TextArea::ReadText(std::string &out) const
-{
-    QTextDocument *const doc = document();
-    // Qt's own copy of the document's text, which keeps every character as it
-    // stands (toPlainText() makes the no-break space a blank): the only memory
-    // that the reading takes besides the bytes, as much as toPlainText()
-    // takes, and given back before the reading returns. Walking the blocks
-    // instead takes no such copy but three searches of Qt's piece table per
-    // line, three times as long as toPlainText() at 50 MB.
-    const QString text = doc->toRawText();
-    const qsizetype size = text.size();
-    // Each block separator becomes CR LF; a line separator inside a block adds
-    // one more byte, which the string grows for.
-    const std::size_t expected =
-        static_cast<std::size_t>(size) + static_cast<std::size_t>(doc->blockCount());
-    if (out.capacity() < expected) {
-        std::string fresh;
-        ReserveText(fresh, expected + expected / 8);
-        out.swap(fresh);
-    }
-    out.resize(expected);
+namespace {
 
-    const char16_t *const units = reinterpret_cast<const char16_t *>(text.constData());
+// Appends the area's characters `units` to the bytes of `out` from `at`, and
+// gives where they end: each character as its byte, a line break as CR LF,
+// any other character as "?". `out` has room for one byte a character, of
+// these and of the `unitsAfter` still to come; a line break makes more.
+std::size_t AppendAsBytes(std::string &out, std::size_t at, QStringView units,
+                          std::size_t unitsAfter)
+{
+    const qsizetype size = units.size();
+    const char16_t *const unit = reinterpret_cast<const char16_t *>(units.data());
     char *bytes = out.data();
-    std::size_t at = 0;
     for (qsizetype i = 0; i < size; ++i) {
 #if defined(__SSE2__)
-        // Sixteen units at a time while each is a byte other than LF.
+        // Sixteen characters at a time while each is a byte other than LF.
         const __m128i zero = _mm_setzero_si128();
         const __m128i lineFeed = _mm_set1_epi16(u'\n');
         while (i + 16 <= size) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit + i + 8));
             const __m128i above = _mm_srli_epi16(_mm_or_si128(low, high), 8);
             const __m128i feeds =
                 _mm_or_si128(_mm_cmpeq_epi16(low, lineFeed), _mm_cmpeq_epi16(high, lineFeed));
@@ -325,13 +314,13 @@ void TextArea::ReadText(std::string &out) const
         }
         if (i >= size) break;
 #endif
-        const char16_t unit = units[i];
-        if (unit <= 0xFF && unit != u'\n') {
-            bytes[at++] = static_cast<char>(unit);
-        } else if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator ||
-                   unit == u'\n') {
-            // Room for the rest, one byte for each unit, stays.
-            const std::size_t needed = at + 2 + static_cast<std::size_t>(size - i - 1);
+        const char16_t c = unit[i];
+        if (c <= 0xFF && c != u'\n') {
+            bytes[at++] = static_cast<char>(c);
+        } else if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n') {
+            // Room for the rest, one byte for each character, stays.
+            const std::size_t needed =
+                at + 2 + static_cast<std::size_t>(size - i - 1) + unitsAfter;
             if (out.size() < needed) {
                 out.resize(needed + needed / 8);
                 bytes = out.data();
@@ -339,9 +328,48 @@ void TextArea::ReadText(std::string &out) const
             bytes[at++] = '\r';
             bytes[at++] = '\n';
         } else {
-            i += UnmappableLength(text, i) - 1;  // a pair of surrogates is one character
+            i += UnmappableLength(units, i) - 1;  // a pair of surrogates is one character
             bytes[at++] = kUnmappableCharacter;
         }
+    }
+    return at;
+}
+
+}  // namespace
+
+void TextArea::ReadText(std::string &out) const
+{
+    QTextDocument *const doc = document();
+    const QTextDocumentPrivate *const stored = QTextDocumentPrivate::get(doc);
+    // The last block's separator is no part of the text.
+    const std::size_t length = static_cast<std::size_t>(stored->length()) - 1;
+    // Each block separator becomes CR LF; a line separator inside a block adds
+    // one more byte, which the string grows for.
+    const std::size_t expected = length + static_cast<std::size_t>(doc->blockCount());
+    if (out.capacity() < expected) {
+        std::string fresh;
+        ReserveText(fresh, expected + expected / 8);
+        out.swap(fresh);
+    }
+    out.resize(expected);
+
+    // Qt keeps the text as pieces of one buffer, in the order of the document.
+    // They are read where they stand: toPlainText() would copy them all first
+    // (and make the no-break space a blank), and Qt's public ways to read a
+    // part (a block's text, a selection's) search the pieces for its position,
+    // three times as long at 50 MB. A pair of surrogates split between two
+    // pieces would read as two "?"; the area keeps none.
+    const QString buffer = stored->buffer();
+    std::size_t done = 0;
+    std::size_t at = 0;
+    for (auto piece = stored->begin(); piece != stored->end() && done < length; ++piece) {
+        const QTextFragmentData *const fragment = *piece;
+        const std::size_t size = std::min<std::size_t>(fragment->size_array[0], length - done);
+        done += size;
+        at = AppendAsBytes(
+            out, at,
+            QStringView(buffer).mid(fragment->stringPosition, static_cast<qsizetype>(size)),
+            length - done);
     }
     out.resize(at);
 }

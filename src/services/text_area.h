@@ -20,8 +20,8 @@ public:
 
     // The whole text. Every line break reads as CR LF.
     std::string Text() const;
-    // The same into `out`, whose buffer is reused when it is large enough. On
-    // the way it takes one copy of the document's text, as toPlainText() does.
+    // The same into `out`, whose buffer is reused when it is large enough. It
+    // copies nothing else of the text.
     void ReadText(std::string &out) const;
     // Replaces the whole text; the caret then stands at the start. Reports one
     // change.

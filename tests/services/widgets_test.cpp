@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 
@@ -207,6 +208,20 @@ TEST(TextArea, ReadsEveryCharacterOfTheDocumentAsItsByte)
         area.ReadText(out);
         EXPECT_EQ(out, c.bytes) << c.what;
     }
+
+    // Edits in the middle: the document's pieces no longer stand in the order
+    // they were written.
+    area.setPlainText(QStringLiteral("abc\ndef"));
+    QTextCursor cursor(area.document());
+    cursor.setPosition(5);
+    cursor.insertText(QStringLiteral("XY\nZ"));
+    cursor.setPosition(1);
+    cursor.deleteChar();
+    cursor.setPosition(0);
+    cursor.insertText(QStringLiteral("\u00a0"));
+    EXPECT_EQ(area.Text(),
+              "\xA0"
+              "ac\r\ndXY\r\nZef");
 }
 
 TEST(TextArea, ACharacterOutsideTheCodePageShowsAsOneQuestionMarkAtOnceWhateverWayItComes)
