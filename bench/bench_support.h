@@ -46,6 +46,21 @@ double TimeUntilIdle(Action action)
     return MillisecondsSince(start);
 }
 
+// Runs `first` and `second`, and in the next repetition `second` first: the
+// one that comes second finds the memory that the other gave back. `turn`
+// counts the repetitions of one benchmark.
+template <class First, class Second>
+void TakeTurns(int &turn, First first, Second second)
+{
+    if (turn++ % 2 == 0) {
+        first();
+        second();
+    } else {
+        second();
+        first();
+    }
+}
+
 // The resident memory of the process in megabytes.
 double ResidentMegabytes();
 

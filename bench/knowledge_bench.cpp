@@ -95,16 +95,8 @@ void BM_LoadKBase(benchmark::State &state)
             state.counters["bare_reload_ms"] =
                 TimeUntilIdle([&] { window.Area()->setPlainText(secondText); });
         };
-        // Whichever goes first finds the memory that the other one gave back:
-        // the two take turns from one repetition to the next.
-        static int runs = 0;
-        if (runs++ % 2 == 0) {
-            ours();
-            bare();
-        } else {
-            bare();
-            ours();
-        }
+        static int turn = 0;
+        TakeTurns(turn, ours, bare);
         WaitUntilIdle();
         state.SetIterationTime(state.counters["load_ms"] / 1000);
     }
@@ -221,14 +213,8 @@ void BM_Paste(benchmark::State &state)
             window.Area()->setFocus();
             state.counters["bare_paste_ms"] = TimeUntilIdle([&] { window.Area()->paste(); });
         };
-        static int runs = 0;
-        if (runs++ % 2 == 0) {
-            ours();
-            bare();
-        } else {
-            bare();
-            ours();
-        }
+        static int turn = 0;
+        TakeTurns(turn, ours, bare);
         WaitUntilIdle();
         state.SetIterationTime(state.counters["paste_ms"] / 1000);
     }
@@ -258,14 +244,8 @@ void BM_ReadTextBesideToPlainText(benchmark::State &state)
                 benchmark::DoNotOptimize(text.constData());
             });
         };
-        static int runs = 0;
-        if (runs++ % 2 == 0) {
-            ours();
-            plain();
-        } else {
-            plain();
-            ours();
-        }
+        static int turn = 0;
+        TakeTurns(turn, ours, plain);
         state.SetIterationTime(state.counters["read_ms"] / 1000);
     }
     state.counters["ratio"] = state.counters["read_ms"] / state.counters["plain_ms"];
