@@ -50,26 +50,38 @@ std::string ToBytes(QStringView text)
     return bytes;
 }
 
-qsizetype UnmappableLength(QStringView text, qsizetype at)
+namespace {
+
+bool Unmappable(char16_t unit, Separators separators)
+{
+    return unit > 0xFF && (separators == Separators::Unmappable ||
+                           (unit != QChar::LineSeparator && unit != QChar::ParagraphSeparator));
+}
+
+}  // namespace
+
+qsizetype UnmappableLength(QStringView text, qsizetype at, Separators separators)
 {
     const char16_t unit = text[at].unicode();
-    if (unit <= 0xFF) return 0;
+    if (!Unmappable(unit, separators)) return 0;
     const bool pair = QChar::isHighSurrogate(unit) && at + 1 < text.size() &&
                       QChar::isLowSurrogate(text[at + 1].unicode());
     return pair ? 2 : 1;
 }
 
-bool HoldsUnmappable(QStringView text)
+bool HoldsUnmappable(QStringView text, Separators separators)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    return std::any_of(text.begin(), text.end(),
+                       [separators](QChar c) { return Unmappable(c.unicode(), separators); });
 }
 
-QString Mappable(QStringView text)
+QString Mappable(const QString &text, Separators separators)
 {
+    if (!HoldsUnmappable(text, separators)) return text;
     QString mapped;
     mapped.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (const qsizetype length = UnmappableLength(text, i)) {
+        if (const qsizetype length = UnmappableLength(text, i, separators)) {
             mapped += QLatin1Char(kUnmappableCharacter);
             i += length - 1;
         } else {

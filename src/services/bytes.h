@@ -27,15 +27,21 @@ inline char ToByte(char16_t unit)
 // surrogates is one character).
 std::string ToBytes(QStringView text);
 
+// What the line and paragraph separators of a text are: characters that a
+// byte cannot hold, or, in a text area, line breaks (which read as CR LF).
+enum class Separators { Unmappable, LineBreaks };
+
 // How many UTF-16 units the character that a byte cannot hold at `at` of
 // `text` takes: 2 for a pair of surrogates, 1 for any other such character, 0
-// when a byte holds the character there.
-qsizetype UnmappableLength(QStringView text, qsizetype at);
+// when a byte holds the character there (or it is a line break).
+qsizetype UnmappableLength(QStringView text, qsizetype at,
+                           Separators separators = Separators::Unmappable);
 // Whether `text` holds a character that a byte cannot hold.
-bool HoldsUnmappable(QStringView text);
+bool HoldsUnmappable(QStringView text, Separators separators = Separators::Unmappable);
 // `text` as a byte string shows it: each character that a byte cannot hold
-// becomes one "?".
-QString Mappable(QStringView text);
+// becomes one "?". A text without such a character is given back as it is,
+// without a copy.
+QString Mappable(const QString &text, Separators separators = Separators::Unmappable);
 
 QString FileNameToQString(const std::string &name);
 std::string FileNameToBytes(const QString &name);

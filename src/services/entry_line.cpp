@@ -62,7 +62,7 @@ void MapUnmappableInput(QLineEdit &box)
         if (*mapping || !HoldsUnmappable(edited)) return;
         *mapping = true;
         const int caret = box.cursorPosition();
-        const int mappedCaret = static_cast<int>(Mappable(QStringView(edited).left(caret)).size());
+        const int mappedCaret = static_cast<int>(Mappable(edited.left(caret)).size());
         if (!box.isUndoAvailable()) {
             box.setText(Mappable(edited));
         } else {
@@ -87,7 +87,7 @@ void MapUnmappableInput(QLineEdit &box)
                 box.setSelection(static_cast<int>(start), static_cast<int>(replaced));
             else
                 box.setCursorPosition(static_cast<int>(start));
-            box.insert(Mappable(QStringView(edited).mid(start, edited.size() - start - end)));
+            box.insert(Mappable(edited.mid(start, edited.size() - start - end)));
         }
         box.setCursorPosition(mappedCaret);
         *mapping = false;

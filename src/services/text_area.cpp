@@ -179,36 +179,6 @@ TextArea::TextArea(QWidget *parent, const QString &objectName) : QPlainTextEdit(
     });
 }
 
-namespace {
-
-// A line or paragraph separator is a line break, which reads as CR LF.
-bool ShowsAsBytes(char16_t unit)
-{
-    return unit <= 0xFF || unit == QChar::LineSeparator || unit == QChar::ParagraphSeparator;
-}
-
-// `text` with each character that a byte cannot hold as "?", line breaks kept.
-QString MappedForArea(const QString &text)
-{
-    const auto first =
-        std::find_if(text.begin(), text.end(), [](QChar c) { return !ShowsAsBytes(c.unicode()); });
-    if (first == text.end()) return text;
-    QString mapped;
-    mapped.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (ShowsAsBytes(unit)) {
-            mapped += QChar(unit);
-        } else {
-            mapped += QLatin1Char(kUnmappableCharacter);
-            i += UnmappableLength(text, i) - 1;
-        }
-    }
-    return mapped;
-}
-
-}  // namespace
-
 void TextArea::NoteInsertion(int from, int added)
 {
     if (m_replacing || m_insertIsMapped || m_mapping || added <= 0) return;
@@ -235,8 +205,8 @@ void TextArea::MapInsertedText()
         const QString line = block.text();
         const qsizetype stop = std::min<qsizetype>(line.size(), end - start);
         for (qsizetype i = std::max(0, from - start); i < stop; ++i) {
-            if (ShowsAsBytes(line[i].unicode())) continue;
-            const qsizetype length = UnmappableLength(line, i);
+            const qsizetype length = UnmappableLength(line, i, Separators::LineBreaks);
+            if (length == 0) continue;
             runs.push_back({start + static_cast<int>(i), static_cast<int>(length)});
             i += length - 1;
         }
@@ -264,7 +234,7 @@ void TextArea::insertFromMimeData(const QMimeData *source)
         return;
     }
     QMimeData mapped;
-    mapped.setText(MappedForArea(source->text()));
+    mapped.setText(Mappable(source->text(), Separators::LineBreaks));
     m_insertIsMapped = true;
     QPlainTextEdit::insertFromMimeData(&mapped);
     m_insertIsMapped = false;
@@ -399,29 +369,27 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         QWidget::focusNextPrevChild(!back);
         return;
     }
-    const QString text = event->text();
-    const QString mapped = MappedForArea(text);
-    if (mapped.size() == text.size() && mapped == text) {
+    if (!HoldsUnmappable(event->text(), Separators::LineBreaks)) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
     QKeyEvent mappedEvent(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                          event->nativeVirtualKey(), event->nativeModifiers(), mapped,
-                          event->isAutoRepeat(), static_cast<quint16>(event->count()));
+                          event->nativeVirtualKey(), event->nativeModifiers(),
+                          Mappable(event->text(), Separators::LineBreaks), event->isAutoRepeat(),
+                          static_cast<quint16>(event->count()));
     QPlainTextEdit::keyPressEvent(&mappedEvent);
     event->setAccepted(mappedEvent.isAccepted());
 }
 
 void TextArea::inputMethodEvent(QInputMethodEvent *event)
 {
-    const QString commit = event->commitString();
-    const QString mapped = MappedForArea(commit);
-    if (mapped.size() == commit.size() && mapped == commit) {
+    if (!HoldsUnmappable(event->commitString(), Separators::LineBreaks)) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
     QInputMethodEvent mappedEvent(event->preeditString(), event->attributes());
-    mappedEvent.setCommitString(mapped, event->replacementStart(), event->replacementLength());
+    mappedEvent.setCommitString(Mappable(event->commitString(), Separators::LineBreaks),
+                                event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&mappedEvent);
     event->setAccepted(mappedEvent.isAccepted());
 }
