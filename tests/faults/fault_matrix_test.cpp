@@ -203,6 +203,11 @@ std::string CaseName(const Case &c)
 
 std::ostream &operator<<(std::ostream &out, const Case &c) { return out << CaseName(c); }
 
+std::string CaseParamName(const testing::TestParamInfo<Case> &info)
+{
+    return CaseName(info.param);
+}
+
 // Every operation with every fault that can happen to it.
 std::vector<Case> AllCases()
 {
@@ -607,9 +612,7 @@ TEST_P(FaultMatrix, UserToldNothingChangedWindowKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLoadAndSave, FaultMatrix, testing::ValuesIn(AllCases()),
-                         [](const testing::TestParamInfo<Case> &info) {
-                             return CaseName(info.param);
-                         });
+                         CaseParamName);
 
 // The three saves, each killed right after each change that it makes to file
 // names (a save of one file makes five, the personality's pair eleven; a row
@@ -630,24 +633,14 @@ std::vector<Case> KilledSaveCases()
 // After the kill, the files are all old or all new: at once for a save of one
 // file, and for the personality once "Load Personality" has settled the save.
 // Nothing else stays: not after that load, and not after the next save.
-class KilledSaves : public FaultMatrix {
-protected:
-    std::string ListedAtStart() const { return m_listed; }
-    void SetUp() override
-    {
-        FaultMatrix::SetUp();
-        m_listed = test::ListFolder(Root());
-    }
-
-private:
-    std::string m_listed;
-};
+class KilledSaves : public FaultMatrix {};
 
 TEST_P(KilledSaves, AllOldOrAllNewAndNothingLeft)
 {
     const Case c = GetParam();
     const Place place = PlaceFor(c, Root());
     const Operation op = c.op.operation;
+    const std::string listedAtStart = test::ListFolder(Root());
     OpenAndFill(op);
     const Tree before = Snapshot(Root());
     // The files as the save leaves them when nothing stops it.
@@ -667,19 +660,22 @@ TEST_P(KilledSaves, AllOldOrAllNewAndNothingLeft)
     std::erase_if(after, [&](const auto &entry) { return !saved.contains(entry.first); });
     EXPECT_TRUE(after == before || after == saved)
         << (killed ? "killed" : "came to its end") << ", the files mixed or partial: " << listed;
-    if (!killed) EXPECT_TRUE(after == saved);
+    if (!killed) {
+        EXPECT_TRUE(after == saved);
+    }
     EXPECT_TRUE(messages.empty()) << messages[0].text.toStdString();
-    // A save of one file leaves what the kill left to its next save.
-    if (op == Operation::SavePersonality) EXPECT_EQ(listed, test::ListFolder(Root()));
+    // The load has settled the personality's save and removed what it left; a
+    // save of one file leaves that to its next save.
+    if (op == Operation::SavePersonality) {
+        EXPECT_EQ(listed, listedAtStart) << "left behind by the kill";
+    }
 
     Act(c, place);
-    EXPECT_EQ(test::ListFolder(Root()), ListedAtStart()) << "left behind";
+    EXPECT_EQ(test::ListFolder(Root()), listedAtStart) << "left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySave, KilledSaves, testing::ValuesIn(KilledSaveCases()),
-                         [](const testing::TestParamInfo<Case> &info) {
-                             return CaseName(info.param);
-                         });
+                         CaseParamName);
 
 // Each save, into a folder that holds files named like a save's temporary
 // files but not of its making: the user's own, one of another user, one that
@@ -719,10 +715,7 @@ TEST_P(CleanUp, SavesRemoveNoFileNotOfTheirMaking)
     if (!root) GTEST_SKIP() << "not run without root: another user's file";
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySave, CleanUp, testing::ValuesIn(CleanUpCases()),
-                         [](const testing::TestParamInfo<Case> &info) {
-                             return CaseName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(EverySave, CleanUp, testing::ValuesIn(CleanUpCases()), CaseParamName);
 
 }  // namespace
 }  // namespace qv
