@@ -33,7 +33,10 @@ int main(int argc, char *argv[])
         if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard()) app.quit();
     });
     QTimer::singleShot(0, &app, [&] {
-        if (!clipboard->ownsClipboard()) app.exit(1);
+        if (!clipboard->ownsClipboard()) {
+            app.exit(1);
+            return;
+        }
         std::puts("ready");
         std::fflush(stdout);
     });
